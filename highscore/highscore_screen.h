@@ -1,0 +1,6 @@
+// highscore/highscore_screen.h: the highscore table screen.
+#pragma once
+
+#include "shell/screen.h"
+
+Next init_highscore();

@@ -1,0 +1,4 @@
+// play/play.cpp: placeholder until the game lands.
+#include "play/play.h"
+
+Play::Play() : Brondel() {}

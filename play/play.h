@@ -1,0 +1,76 @@
+// play/play.h: the running game: the well, the falling and the next stone, and the counters.
+#pragma once
+
+#include "shell/brondel.h"
+
+// A cell of the well or an offset between cells: x is the column (0..9 from the left), y the row
+// (0..21 from the top; rows 0 and 1 are hidden above the visible well).
+struct Point {
+    int x;
+    int y;
+};
+
+// Cell (x, y) lies on the screen at (166 + 20 x, 9 + 20 y), 20 x 20 pixels.
+class Play : public Brondel
+{
+public:
+    Play();
+
+    // Drawing primitives of the play screen (straight onto screen, cell by cell).
+    void fill_field(int x, int y, int colour);
+    void empty_field(int x, int y);
+    void fill_next_field(int x, int y, int colour);
+    void empty_next_field();
+
+    // Stones.
+    void create_stone();
+    void create_next_stone();
+    void new_stone();
+    void stone_fall();
+    void stone_left();
+    void stone_right();
+    void stone_rotate();
+    int check_collision(int mode); // 1 fall, 2 left, 3 right, 4 turn; 1 when blocked
+
+    // Line clearing and scoring.
+    int line_is_full(int row);
+    void destroy_lines();
+
+    // A new game.
+    void new_play();
+
+    // Counters and levels.
+    void next_level();
+    void set_time();
+    void set_lines();
+    void set_score(int points);
+
+    // The game-over animation.
+    void animate_lost();
+
+    // The highscore table.
+    int is_highscore_valid();
+    void set_best_score();
+    int is_new_highscore();
+    void output_highscore();
+
+    int fields[10][22];          // [x][y]: 0 empty, 1 settled block, 2 block of the falling stone
+    int field_colours[10][22];   // [x][y]: colour 0..4 of a settled block, 9 elsewhere
+    Point block_sources[5];      // top-left corner of each colour's picture in blocks
+    Point stone_shapes[7][4][4]; // [kind][rotation][block]: offset of the block from the pivot
+    Point stone_pivots[7][4];    // [kind][rotation]: offset from block 0 to the pivot
+    int next_stone;
+    int next_colour;
+    int stone;
+    int colour;
+    int rotation;
+    Point stone_pos[4]; // cells of the falling stone's blocks, in the order of stone_shapes
+    Point pivot;
+    int seconds;
+    int minutes;
+    int level;
+    int lines;
+    int score;
+    int fall_interval; // ticks of 1/240 s between two automatic falls
+    int lost;          // 1 once a new stone was placed over a settled block
+};

@@ -1,0 +1,68 @@
+// settings/settings_file.cpp: the complemented settings files.
+#include "settings/settings_file.h"
+
+#include "shell/safe_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr size_t kReadLimit = 99; // the reader's buffer is 100 bytes with its terminating zero
+
+} // namespace
+
+std::string encode_setting(int value)
+{
+    std::string field = std::to_string(value);
+    field.resize(kSettingWidth, '\0');
+    for (char& c : field) {
+        c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    }
+    return field + '\n';
+}
+
+int decode_setting(const std::string& line)
+{
+    std::string text = line.substr(0, kReadLimit);
+    for (char& c : text) {
+        c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    }
+    // std::strtol, unlike atoi, has defined behaviour for a number too long for an int.
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > 2147483647L || value < -2147483647L - 1) {
+        return 0;
+    }
+    return static_cast<int>(value);
+}
+
+int read_setting(const char* name)
+{
+    std::FILE* f = std::fopen(name, "r");
+    if (!f) {
+        return 0;
+    }
+    std::string line;
+    int c;
+    while (line.size() < kReadLimit && (c = std::fgetc(f)) != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+    }
+    std::fclose(f);
+    return decode_setting(line);
+}
+
+bool write_setting(const char* name, int value)
+{
+    return write_file_safely(name, encode_setting(value));
+}
+
+int valid_music_choice(int value)
+{
+    return value >= 0 && value <= 4 ? value : 0;
+}
+
+int valid_sound_choice(int value)
+{
+    return value == 0 || value == 1 ? value : 0;
+}

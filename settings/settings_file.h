@@ -1,0 +1,24 @@
+// settings/settings_file.h: the one-line files cm.dat (music choice) and so.dat (sound switch).
+#pragma once
+
+#include <string>
+
+constexpr int kSettingWidth = 100; // bytes of the stored field, filled with zero bytes
+
+// The stored line: the value in decimal, filled with zero bytes to 100 bytes, every byte
+// complemented (255 - b), then a line break.
+std::string encode_setting(int value);
+
+// The value of a stored line (without its line break): at most the first 99 bytes count, each is
+// complemented, and the result is read as atoi does.
+int decode_setting(const std::string& line);
+
+// Reads the first line of the named file in the working directory; missing or empty reads as 0.
+int read_setting(const char* name);
+
+// Replaces the named file with the encoded value, whole or not at all; false if it could not.
+bool write_setting(const char* name, int value);
+
+// A damaged or hand-made file could hold anything: values outside what the game writes read as 0.
+int valid_music_choice(int value);
+int valid_sound_choice(int value);

@@ -1,0 +1,43 @@
+// settings/sounds.cpp: starting and stopping the looped background music.
+#include "settings/sounds.h"
+
+#include "shell/resources.h"
+
+#include <allegro.h>
+
+namespace
+{
+
+constexpr int kNoMusic = 4;
+
+void start_choice(int m)
+{
+    stop_midi();
+    if (m != kNoMusic && m >= 0 && m < kNoMusic && music[m]) {
+        play_midi(music[m], 1);
+    }
+}
+
+} // namespace
+
+Sounds::Sounds(int last_music) : Brondel(), last_music(last_music) {}
+
+int Sounds::music_down()
+{
+    current_music = current_music == last_music ? 0 : current_music + 1;
+    start_choice(current_music);
+    return current_music;
+}
+
+int Sounds::music_up()
+{
+    current_music = current_music == 0 ? last_music : current_music - 1;
+    start_choice(current_music);
+    return current_music;
+}
+
+void Sounds::set_music(int m)
+{
+    current_music = m;
+    start_choice(m);
+}

@@ -1,0 +1,75 @@
+// shell/game.cpp: start-up and the screen loop.
+#include "shell/game.h"
+
+#include "highscore/highscore_file.h"
+#include "highscore/highscore_screen.h"
+#include "highscore/name_entry.h"
+#include "play/play_screen.h"
+#include "settings/settings_file.h"
+#include "shell/credits.h"
+#include "shell/globals.h"
+#include "shell/resources.h"
+
+#include <allegro.h>
+
+Next enter_screen(const Next& next)
+{
+    switch (next.screen) {
+    case Screen::menu:
+        return init_menu(next.item);
+    case Screen::play:
+        return init_play();
+    case Screen::highscore:
+        return init_highscore();
+    case Screen::credits:
+        return init_credits();
+    case Screen::settings:
+        return init_settings();
+    case Screen::new_highscore:
+        return init_new_highscore();
+    case Screen::quit:
+        break;
+    }
+    return Next{Screen::quit, 0};
+}
+
+void run_screens(Next next)
+{
+    while (next.screen != Screen::quit) {
+        next = enter_screen(next);
+    }
+}
+
+bool init_game(std::string& error)
+{
+    const int music_choice = read_setting("cm.dat");
+    const int sound_choice = read_setting("so.dat");
+    // A missing so.dat reads as 0 and so switches effects off, although brondel starts with them
+    // on.
+    sounds.current_music = valid_music_choice(music_choice);
+    brondel.sound_on = valid_sound_choice(sound_choice);
+
+    if (!load_resources(error)) {
+        return false;
+    }
+    install_timer();
+    ensure_highscore_file();
+
+    acquire_screen();
+    draw_sprite(screen, background_intro, 0, 0);
+    release_screen();
+    rest(2000);
+    brondel.highcolor_fade_out(5);
+    sounds.set_music(sounds.current_music);
+    rest(400);
+
+    // The first menu is drawn here rather than by init_menu, so it has no 60 ms pause.
+    draw_sprite(screen, background, 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        draw_sprite(screen, imenu[2 * i + (i == 0 ? 1 : 0)], 0, 139 + 50 * i);
+    }
+    if (!window_closed()) {
+        run_screens(start_menu(0));
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+// shell/game.h: start-up after the library is set up, and the loop that runs the screens.
+#pragma once
+
+#include "shell/screen.h"
+
+#include <string>
+
+// Reads the settings, loads the resources, shows the intro and runs the screens until the player
+// leaves. Returns false, with error set to one line, when a resource file cannot be loaded.
+bool init_game(std::string& error);
+
+// Starts the screen that next names and returns the screen it hands over to.
+Next enter_screen(const Next& next);
+
+// Runs screens from next on until one hands over to Screen::quit.
+void run_screens(Next next);

@@ -1,0 +1,8 @@
+// shell/globals.cpp: one translation unit for all five objects, so their order is fixed.
+#include "shell/globals.h"
+
+Brondel brondel;
+Menu menu(4, 0);
+Sounds sounds(4);
+Settings settings(2);
+Play play;

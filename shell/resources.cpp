@@ -1,0 +1,175 @@
+// shell/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
+#include "shell/resources.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+DATAFILE* images = nullptr;
+DATAFILE* fsounds = nullptr;
+
+BITMAP* background = nullptr;
+BITMAP* background_credits = nullptr;
+BITMAP* background_highscore = nullptr;
+BITMAP* background_highscore_type = nullptr;
+BITMAP* background_intro = nullptr;
+BITMAP* background_play = nullptr;
+BITMAP* background_settings = nullptr;
+BITMAP* blocks = nullptr;
+BITMAP* cbmpaz_18px = nullptr;
+BITMAP* erasbmp09_18px = nullptr;
+BITMAP* font_highscore_09 = nullptr;
+BITMAP* game_over = nullptr;
+BITMAP* imenu[10] = {};
+BITMAP* isettings[6] = {};
+BITMAP* settings_imusic[5] = {};
+BITMAP* settings_isound[2] = {};
+
+SAMPLE* new_level = nullptr;
+SAMPLE* stonefallen = nullptr;
+SAMPLE* stonemove = nullptr;
+MIDI* music[4] = {};
+
+// Sizes follow from where the screens draw: full-screen backgrounds, menu items stacked 50 pixels
+// apart from y 139, settings labels and values 40 high, glyph strips of 10 digits or 26 letters,
+// and four 238 x 171 game-over pictures in the quadrants of game_over.
+const ImageSlot kImageSlots[kImageCount] = {
+    {0, &background, 400, 500},
+    {1, &background_credits, 400, 500},
+    {2, &background_highscore, 400, 500},
+    {3, &background_highscore_type, 400, 500},
+    {4, &background_intro, 400, 500},
+    {5, &background_play, 400, 500},
+    {6, &background_settings, 400, 500},
+    {7, &blocks, 100, 20},
+    {8, &cbmpaz_18px, 520, 22},
+    {9, &erasbmp09_18px, 150, 20},
+    {10, &font_highscore_09, 124, 20},
+    {11, &game_over, 476, 342},
+    {12, &imenu[4], 400, 50},
+    {13, &imenu[5], 400, 50},
+    {14, &imenu[8], 400, 50},
+    {15, &imenu[9], 400, 50},
+    {16, &imenu[2], 400, 50},
+    {17, &imenu[3], 400, 50},
+    {18, &imenu[0], 400, 50},
+    {19, &imenu[1], 400, 50},
+    {20, &imenu[6], 400, 50},
+    {21, &imenu[7], 400, 50},
+    {22, &isettings[4], 400, 40},
+    {23, &isettings[5], 400, 40},
+    {24, &settings_imusic[0], 400, 40},
+    {25, &settings_imusic[1], 400, 40},
+    {26, &settings_imusic[2], 400, 40},
+    {27, &settings_imusic[3], 400, 40},
+    {28, &settings_imusic[4], 400, 40},
+    {29, &settings_isound[1], 160, 40},
+    {30, &settings_isound[0], 160, 40},
+    {31, &isettings[0], 400, 40},
+    {32, &isettings[1], 400, 40},
+    {33, nullptr, 32, 32}, // the game's icon, kept with the pictures but not drawn by the game
+    {34, nullptr, 64, 64},
+    {35, &isettings[2], 400, 40},
+    {36, &isettings[3], 400, 40},
+};
+
+const SoundSlot kSoundSlots[kSoundCount] = {
+    {0, nullptr, &music[1]}, {1, &new_level, nullptr},   {2, nullptr, &music[3]},
+    {3, nullptr, &music[2]}, {4, &stonefallen, nullptr}, {5, &stonemove, nullptr},
+    {6, nullptr, &music[0]},
+};
+
+namespace
+{
+
+int count_objects(const DATAFILE* file)
+{
+    int n = 0;
+    while (file[n].type != DAT_END) {
+        ++n;
+    }
+    return n;
+}
+
+bool fill_images(std::string& error)
+{
+    if (count_objects(images) < kImageCount) {
+        error = "images.dat holds too few pictures in " + shown_directory();
+        return false;
+    }
+    for (const ImageSlot& slot : kImageSlots) {
+        if (images[slot.index].type != DAT_BITMAP) {
+            error = "images.dat object " + std::to_string(slot.index) + " is not a picture in " +
+                    shown_directory();
+            return false;
+        }
+        if (slot.handle) {
+            *slot.handle = static_cast<BITMAP*>(images[slot.index].dat);
+        }
+    }
+    return true;
+}
+
+bool fill_sounds(std::string& error)
+{
+    if (count_objects(fsounds) < kSoundCount) {
+        error = "sounds.dat holds too few sounds in " + shown_directory();
+        return false;
+    }
+    for (const SoundSlot& slot : kSoundSlots) {
+        const int expected = slot.sample ? DAT_SAMPLE : DAT_MIDI;
+        if (fsounds[slot.index].type != expected) {
+            error = "sounds.dat object " + std::to_string(slot.index) +
+                    " is of the wrong kind in " + shown_directory();
+            return false;
+        }
+        if (slot.sample) {
+            *slot.sample = static_cast<SAMPLE*>(fsounds[slot.index].dat);
+        } else {
+            *slot.tune = static_cast<MIDI*>(fsounds[slot.index].dat);
+        }
+    }
+    return true;
+}
+
+bool load_one(const char* name, DATAFILE*& file, std::string& error)
+{
+    if (access(name, R_OK) != 0) {
+        error = std::string(name) + " not found in " + shown_directory();
+        return false;
+    }
+    file = load_datafile(name);
+    if (!file) {
+        error = std::string(name) + " could not be read in " + shown_directory();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string shown_directory()
+{
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer)) {
+        return "the current directory";
+    }
+    std::string dir = buffer;
+    const char* home = std::getenv("HOME");
+    if (home && *home && std::strcmp(home, "/") != 0) {
+        const std::string h = home;
+        if (dir == h) {
+            return "~";
+        }
+        if (dir.compare(0, h.size(), h) == 0 && dir[h.size()] == '/') {
+            return "~" + dir.substr(h.size());
+        }
+    }
+    return dir;
+}
+
+bool load_resources(std::string& error)
+{
+    return load_one("images.dat", images, error) && fill_images(error) &&
+           load_one("sounds.dat", fsounds, error) && fill_sounds(error);
+}

@@ -1,0 +1,59 @@
+// shell/resources.h: the handles of every picture, sample and tune, filled once at start-up.
+#pragma once
+
+#include <allegro.h>
+
+#include <string>
+
+extern DATAFILE* images;  // the loaded images.dat
+extern DATAFILE* fsounds; // the loaded sounds.dat
+
+extern BITMAP* background;
+extern BITMAP* background_credits;
+extern BITMAP* background_highscore;
+extern BITMAP* background_highscore_type;
+extern BITMAP* background_intro;
+extern BITMAP* background_play;
+extern BITMAP* background_settings;
+extern BITMAP* blocks;
+extern BITMAP* cbmpaz_18px;
+extern BITMAP* erasbmp09_18px;
+extern BITMAP* font_highscore_09;
+extern BITMAP* game_over;
+extern BITMAP* imenu[10];
+extern BITMAP* isettings[6];
+extern BITMAP* settings_imusic[5];
+extern BITMAP* settings_isound[2];
+
+extern SAMPLE* new_level;
+extern SAMPLE* stonefallen;
+extern SAMPLE* stonemove;
+extern MIDI* music[4];
+
+constexpr int kImageCount = 37; // objects 0..36 of images.dat, 33 and 34 unused by the program
+constexpr int kSoundCount = 7;
+
+// One object of images.dat: where its handle lives and the size the screens' positions imply.
+struct ImageSlot {
+    int index;
+    BITMAP** handle; // null for the two objects the program does not use
+    int width;
+    int height;
+};
+
+struct SoundSlot {
+    int index;
+    SAMPLE** sample; // exactly one of sample and tune is set
+    MIDI** tune;
+};
+
+extern const ImageSlot kImageSlots[kImageCount];
+extern const SoundSlot kSoundSlots[kSoundCount];
+
+// Loads images.dat and sounds.dat from the working directory and fills every handle. Call after
+// set_color_depth(16). On failure returns false and sets error to one line naming what failed and
+// where it looked.
+bool load_resources(std::string& error);
+
+// The working directory for messages, with the home directory written as "~".
+std::string shown_directory();

@@ -1,0 +1,10 @@
+// shell/safe_file.h: writing a state file whole or not at all.
+#pragma once
+
+#include <string>
+
+// Replaces the file at path with bytes. The bytes go to a new file of an unpredictable name in the
+// same directory, are flushed and synced, and that file is renamed over path, so a crash, a kill
+// or a full disk leaves either the old file or the new one, never a mixture. Returns false, with
+// the old file untouched, when anything fails.
+bool write_file_safely(const std::string& path, const std::string& bytes);

@@ -1,0 +1,76 @@
+// tests/unit/headless.cpp: the test program's entry: Allegro with no system driver, a 16-bit
+// memory bitmap standing in for the screen, and the game's resource files.
+#include "tests/unit/headless.h"
+
+#include "shell/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+
+bool loaded = false;
+std::string load_error;
+
+} // namespace
+
+bool resources_loaded()
+{
+    return loaded;
+}
+
+const std::string& resources_error()
+{
+    return load_error;
+}
+
+void clear_screen()
+{
+    clear_to_color(screen, makecol(1, 2, 3));
+}
+
+int pixel(BITMAP* bmp, int x, int y)
+{
+    return getpixel(bmp, x, y);
+}
+
+bool same_pixels(BITMAP* src, int sx, int sy, BITMAP* dst, int dx, int dy, int w, int h)
+{
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (getpixel(src, sx + x, sy + y) != getpixel(dst, dx + x, dy + y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        return 1;
+    }
+    set_color_depth(16);
+    set_color_conversion(COLORCONV_TOTAL);
+    screen = create_bitmap(400, 500);
+    // Tests run in a scratch directory of their own, so state files they write stay there.
+    char scratch[] = "/tmp/brondel-unit-XXXXXX";
+    if (!mkdtemp(scratch)) {
+        return 1;
+    }
+    if (chdir(BRONDEL_BUILD_DIR) == 0) {
+        loaded = load_resources(load_error);
+    }
+    if (chdir(scratch) != 0) {
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    std::system((std::string("rm -rf ") + scratch).c_str());
+    return result;
+}

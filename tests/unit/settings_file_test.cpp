@@ -1,0 +1,113 @@
+// tests/unit/settings_file_test.cpp: the settings files' bytes and their reading.
+#include "settings/settings_file.h"
+#include "shell/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string complemented(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        c = static_cast<char>(255 - static_cast<unsigned char>(c));
+    }
+    return out;
+}
+
+std::string file_bytes(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_file(const char* name, const std::string& bytes)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+TEST(SettingsFile, StoredBytes)
+{
+    for (int value : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(value);
+        const std::string line = encode_setting(value);
+        ASSERT_EQ(line.size(), 101u);
+        EXPECT_EQ(static_cast<unsigned char>(line[0]), 0xCF - value);
+        EXPECT_EQ(line.substr(1, 99), std::string(99, '\xFF'));
+        EXPECT_EQ(line[100], '\n');
+    }
+    EXPECT_EQ(encode_setting(-12).substr(0, 3), complemented("-12"));
+}
+
+TEST(SettingsFile, Reading)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        int value;
+    } cases[] = {
+        {"as written", encode_setting(3), 3},
+        {"short line", "\xCC\xFF\n", 3},
+        {"no line break", "\xCC", 3},
+        {"other bytes after the number", complemented("2x") + "\x01\x02\n", 2},
+        {"empty file", "", 0},
+        {"not a number", complemented("abc") + "\n", 0},
+        {"longer than 99 bytes", complemented("7") + std::string(300, '\xFF') + "\n", 7},
+        {"number past the 99th byte", std::string(99, '\xDF') + complemented("5") + "\n", 0},
+        {"too large for an int", complemented("99999999999") + "\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file("cm.dat", c.bytes);
+        EXPECT_EQ(read_setting("cm.dat"), c.value);
+    }
+    unlink("cm.dat");
+    EXPECT_EQ(read_setting("cm.dat"), 0) << "a missing file reads as 0";
+}
+
+TEST(SettingsFile, OutOfRangeValuesReadAsZero)
+{
+    const struct {
+        int value, music, sound;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {4, 4, 0}, {5, 0, 0}, {-1, 0, 0}, {2, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(valid_music_choice(c.value), c.music);
+        EXPECT_EQ(valid_sound_choice(c.value), c.sound);
+    }
+}
+
+TEST(SettingsFile, WriteRoundTripAndNoLeftovers)
+{
+    ASSERT_TRUE(write_setting("so.dat", 1));
+    EXPECT_EQ(file_bytes("so.dat"), encode_setting(1));
+    EXPECT_EQ(read_setting("so.dat"), 1);
+    ASSERT_TRUE(write_setting("so.dat", 0));
+    EXPECT_EQ(read_setting("so.dat"), 0);
+    // Only the file itself is left behind: no temporary file.
+    EXPECT_EQ(system("test $(ls -A | grep -c '^so.dat') -eq 1"), 0);
+    unlink("so.dat");
+}
+
+TEST(SafeFile, FailureLeavesTheOldFile)
+{
+    if (geteuid() == 0) {
+        // root writes into read-only directories; a missing directory fails for everyone.
+        EXPECT_FALSE(write_file_safely("no-such-dir/cm.dat", "x"));
+        return;
+    }
+    mkdir("ro", 0755);
+    put_file("ro/cm.dat", "old");
+    chmod("ro", 0555);
+    EXPECT_FALSE(write_file_safely("ro/cm.dat", "new"));
+    EXPECT_EQ(file_bytes("ro/cm.dat"), "old");
+    chmod("ro", 0755);
+}
