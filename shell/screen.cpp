@@ -19,8 +19,13 @@ void on_close_button()
 
 } // namespace
 
+void (*key_wait_observer)() = nullptr;
+
 int wait_key()
 {
+    if (key_wait_observer) {
+        key_wait_observer();
+    }
     if (window_closed()) {
         return -1;
     }

@@ -27,3 +27,7 @@ bool window_closed();
 
 // For tests and tools: forget a close request.
 void reset_window_closed();
+
+// For tests and tools that drive the screens without a keyboard: called at the start of every
+// key wait, where it can set key[] for the step that follows.
+extern void (*key_wait_observer)();
