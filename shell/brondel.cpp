@@ -44,8 +44,10 @@ Brondel::Brondel()
 
 void Brondel::highcolor_fade_out(int speed)
 {
-    const int w = SCREEN_W;
-    const int h = SCREEN_H;
+    // The screen bitmap's own size: SCREEN_W and SCREEN_H in the game, and also right for the
+    // memory bitmap that stands in for the screen in tests.
+    const int w = screen->w;
+    const int h = screen->h;
     BITMAP* snapshot = create_bitmap(w, h);
     BITMAP* work = snapshot ? create_bitmap(w, h) : nullptr;
     if (snapshot && work) {

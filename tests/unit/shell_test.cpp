@@ -1,0 +1,172 @@
+// tests/unit/shell_test.cpp: the fade, the main menu's key steps and the screen loop.
+#include "shell/game.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/resources.h"
+#include "tests/unit/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+namespace
+{
+
+void release_keys()
+{
+    std::memset(const_cast<char*>(key), 0, KEY_MAX);
+}
+
+} // namespace
+
+TEST(Brondel, ConstructedWithSoundOnAndTheGlyphTable)
+{
+    const Brondel b;
+    EXPECT_EQ(b.sound_on, 1);
+    int width = 0;
+    for (const DigitGlyph& g : b.digit_glyphs) {
+        width += g.width;
+    }
+    EXPECT_EQ(width, 124);
+    EXPECT_EQ(b.digit_glyphs[1].width + b.digit_glyphs[0].width, 22) << "the number 10";
+}
+
+TEST(Brondel, FadeFrames)
+{
+    const struct {
+        int speed, frames;
+    } cases[] = {{5, 50}, {16, 15}, {0, 15}, {-3, 15}, {128, 1}, {254, 1}, {255, 0}, {400, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        EXPECT_EQ(fade_frame_count(c.speed), c.frames);
+    }
+}
+
+TEST(Brondel, FadeEndsBlack)
+{
+    clear_to_color(screen, makecol(255, 255, 255));
+    brondel.highcolor_fade_out(255);
+    for (int y : {0, 250, 499}) {
+        for (int x : {0, 200, 399}) {
+            EXPECT_EQ(getpixel(screen, x, y), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST(Menu, KeySteps)
+{
+    REQUIRE_RESOURCES();
+    const struct {
+        const char* what;
+        int from;
+        std::vector<int> keys;
+        int to;
+        bool hands_over;
+        Screen next;
+    } cases[] = {
+        {"down wraps", 4, {KEY_DOWN}, 0, false, Screen::menu},
+        {"up wraps", 0, {KEY_UP}, 4, false, Screen::menu},
+        {"other key", 2, {KEY_A}, 2, false, Screen::menu},
+        {"keypad enter does not choose", 0, {KEY_ENTER_PAD}, 0, false, Screen::menu},
+        {"enter on play", 0, {KEY_ENTER}, 0, true, Screen::play},
+        {"space on highscores", 1, {KEY_SPACE}, 1, true, Screen::highscore},
+        {"enter on credits", 2, {KEY_ENTER}, 2, true, Screen::credits},
+        {"enter on settings", 3, {KEY_ENTER}, 3, true, Screen::settings},
+        {"enter on exit", 4, {KEY_ENTER}, 4, true, Screen::quit},
+        {"escape anywhere", 1, {KEY_ESC}, 1, true, Screen::quit},
+        {"down and enter choose the new item", 1, {KEY_DOWN, KEY_ENTER}, 2, true, Screen::credits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        release_keys();
+        menu.set_point(c.from);
+        for (int k : c.keys) {
+            key[k] = 1;
+        }
+        int n = c.from;
+        const std::optional<Next> next = menu_key_step(n);
+        EXPECT_EQ(n, c.to);
+        EXPECT_EQ(menu.point, c.to);
+        ASSERT_EQ(next.has_value(), c.hands_over);
+        if (next) {
+            EXPECT_EQ(next->screen, c.next);
+        }
+    }
+    release_keys();
+}
+
+TEST(Menu, HighlightIsDrawnWhereItBelongs)
+{
+    REQUIRE_RESOURCES();
+    clear_screen();
+    menu.set_point(3);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        BITMAP* shown = imenu[2 * i + (i == 3 ? 1 : 0)];
+        EXPECT_TRUE(same_pixels(shown, 0, 0, screen, 0, 139 + 50 * i, 400, 50));
+    }
+}
+
+namespace
+{
+
+// Drives the screens through menu -> credits -> menu round trips, watching the stack at each wait.
+struct RoundTrips {
+    static inline int waits = 0;
+    static inline int limit = 0;
+    static inline std::uintptr_t lowest = UINTPTR_MAX;
+    static inline std::uintptr_t highest = 0;
+
+    static void observe()
+    {
+        const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        lowest = std::min(lowest, frame);
+        highest = std::max(highest, frame);
+        // Enter stays held: the menu (on credits) chooses credits, and credits goes back.
+        if (++waits >= limit) {
+            key[KEY_ENTER] = 0;
+            key[KEY_ESC] = 1;
+        }
+    }
+};
+
+size_t heap_in_use()
+{
+    return mallinfo2().uordblks;
+}
+
+} // namespace
+
+TEST(ScreenFlow, RoundTripsKeepStackAndHeapFlat)
+{
+    REQUIRE_RESOURCES();
+    // BRONDEL_ROUND_TRIPS=10000 measures a long session; the default keeps the test quick.
+    const char* env = std::getenv("BRONDEL_ROUND_TRIPS");
+    const int trips = env ? std::atoi(env) : 50;
+    release_keys();
+    key[KEY_ENTER] = 1;
+    key_wait_observer = RoundTrips::observe;
+
+    RoundTrips::limit = 20;
+    run_screens(Next{Screen::menu, 2});
+    const std::uintptr_t spread = RoundTrips::highest - RoundTrips::lowest;
+    const size_t heap = heap_in_use();
+
+    release_keys();
+    key[KEY_ENTER] = 1;
+    RoundTrips::waits = 0;
+    RoundTrips::limit = 2 * trips;
+    run_screens(Next{Screen::menu, 2});
+    key_wait_observer = nullptr;
+    release_keys();
+
+    EXPECT_EQ(RoundTrips::highest - RoundTrips::lowest, spread) << "stack grew";
+    EXPECT_LE(heap_in_use(), heap + 4096) << "heap grew";
+    RecordProperty("stack_spread_bytes", static_cast<int>(spread));
+    std::printf("%d round trips: stack spread %zu bytes, heap in use %zu -> %zu bytes\n", trips,
+                static_cast<size_t>(spread), heap, heap_in_use());
+}
