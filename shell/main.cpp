@@ -1,6 +1,7 @@
 // shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
 #include "shell/game.h"
 #include "shell/screen.h"
+#include "shell/sound_setup.h"
 
 #include <allegro.h>
 
@@ -23,8 +24,12 @@ int fail(const std::string& what)
 int main()
 {
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-        return fail(std::string("cannot start the Allegro library (is there a display?): ") +
-                    allegro_error);
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            return fail("no display to open the window on (DISPLAY is not set)");
+        }
+        return fail(std::string("cannot open the display ") + display +
+                    (*allegro_error ? std::string(": ") + allegro_error : std::string()));
     }
     install_keyboard();
     set_color_depth(16);
@@ -33,13 +38,7 @@ int main()
     }
     set_window_title("Brondel");
     install_close_button();
-    reserve_voices(3, 4);
-    set_volume_per_voice(2);
-    // Without a sound device or patches the game plays on in silence.
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
-        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
-    }
-    set_volume(255, 150);
+    install_game_sound();
 
     std::string error;
     if (!init_game(error)) {

@@ -1,0 +1,41 @@
+// shell/sound_setup.cpp: the sound set-up of start-up.
+#include "shell/sound_setup.h"
+
+#include <allegro.h>
+
+#include <dlfcn.h>
+
+namespace
+{
+
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints a dozen lines to stderr when there is no sound card. Allegro loads ALSA as a plugin,
+// so reach the library the plugin will use and give it a quiet handler; without ALSA there is
+// nothing to quieten.
+void quieten_alsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignore_alsa_message);
+    }
+    // The library stays loaded for the plugin, so the handler stays in force.
+}
+
+} // namespace
+
+void install_game_sound()
+{
+    quieten_alsa();
+    reserve_voices(3, 4);
+    set_volume_per_voice(2);
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
+        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+    }
+    set_volume(255, 150);
+}
