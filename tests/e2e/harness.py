@@ -1,0 +1,478 @@
+"""End-to-end harness: runs the real game in a virtual X display and looks at it.
+
+Each `Game` gets its own Xvfb (display number chosen by Xvfb), a temporary working directory
+holding links to the build's images.dat and sounds.dat plus the state files a test chooses, and a
+temporary HOME whose .asoundrc sends all sound to a raw file, so the music can be measured. Only
+the Python standard library is used; run the tests with /usr/bin/python3.
+
+    import unittest
+    from harness import Game, setting_file
+
+    class MenuTest(unittest.TestCase):
+        def test_down_moves_the_highlight(self):
+            with Game(files={"cm.dat": setting_file(4)}) as game:
+                game.wait_for_menu()                  # intro, fade, then the menu (~4 s)
+                game.press("Down")
+                game.wait_for("imenu[3]", 0, 189)     # item 1 highlighted
+                game.press("Escape")
+                self.assertEqual(game.wait_exit(), 0)
+
+Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True)
+    files: {name: bytes} written into the working directory before the start (highscore.dat,
+        cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out.
+    faketime: e.g. "2026-01-01 12:00:00": time(NULL) returns exactly this for the whole run, so
+        every srand(time(NULL)) gets the same seed; the monotonic clock that Allegro's timer and
+        rest() use keeps running.
+    resources: which of the build's resource files are linked into the working directory.
+    display: False runs the game with no DISPLAY at all.
+  Entering the `with` block starts the game (and, with a display, waits for its window).
+  game.press(key, hold=0.1)    press and release one key (xdotool keysym names: Up, Down, Left,
+                               Right, Return, space, Escape, BackSpace, p, a..z); the key stays
+                               down `hold` seconds, since the game reads key[] after the press
+  game.keys(*names)            press several keys one after the other
+  game.key_down(k) / key_up(k) hold a key across several steps
+  game.type_text("abc")        press each letter
+  game.close_window()          the window's close button (a WM_DELETE_WINDOW message)
+  game.capture() -> Image      the window's 400 x 500 pixels now
+  game.wait_for(what, x=0, y=0, timeout=10) -> Image
+                               what is a picture name (see picture()) expected at (x, y), or a
+                               predicate Image -> bool; fails the test, saving the last capture
+  game.shows(name, x, y, image=None) -> bool   one comparison without waiting
+  game.wait_for_menu(item=0)   the main menu with `item` highlighted (the items 0..4 at y 139+50i)
+  game.audio_mark() -> int     a position in the captured sound
+  game.audio_rms(since=0, until=None) -> float  RMS of the captured sound (signed 16-bit units)
+  game.wait_exit(timeout=10) -> int   the exit status (the game is killed if it does not end)
+  game.stdout, game.stderr     what the game printed, once it has ended
+  game.state(name) -> bytes or None   a file of the working directory (state files)
+  game.workdir                 the working directory's path
+
+picture(name) -> Image   a picture of images.dat by the handle name of shell/resources.cpp:
+    "background", "background_credits", "imenu[1]", "settings_imusic[4]", ...; "object33" and
+    "object34" for the two pictures without a handle.
+setting_file(value) -> bytes   the bytes of cm.dat or so.dat holding `value`, as the game writes them.
+Image: .width, .height, .pixel(x, y) -> (r, g, b), .crop(x, y, w, h), .save_png(path),
+    .matches(picture, x, y, tolerance=TOLERANCE) -> bool (the picture's magenta pixels are skipped:
+    they are transparent when the game draws it), .mismatches(picture, x, y) -> count.
+
+The screen runs at 16 bits and the X server shows it at 24; the dump expands 16 to 24 bits its
+own way, so channels may differ by a few units: TOLERANCE allows that and no more.
+
+Environment: BRONDEL_BUILD_DIR (the build directory: brondel, images.dat, sounds.dat,
+patches.dat), BRONDEL_DUMP_IMAGES (the dump_images tool), BRONDEL_E2E_ARTIFACTS (where captures
+of failed waits go; default BUILD_DIR/e2e-artifacts). CMake sets the first two.
+"""
+
+import array
+import ctypes
+import ctypes.util
+import math
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD_DIR = os.path.abspath(
+    os.environ.get("BRONDEL_BUILD_DIR", os.path.join(HERE, "..", "..", "build")))
+BRONDEL = os.path.join(BUILD_DIR, "brondel")
+DUMP_IMAGES = os.environ.get("BRONDEL_DUMP_IMAGES",
+                             os.path.join(BUILD_DIR, "tests", "e2e", "dump_images"))
+ARTIFACTS = os.environ.get("BRONDEL_E2E_ARTIFACTS", os.path.join(BUILD_DIR, "e2e-artifacts"))
+
+WIDTH, HEIGHT = 400, 500
+# Larger than the window, so that nothing of it is ever cut off.
+XVFB_SCREEN = "640x600x24"
+TOLERANCE = 12
+MASK = (255, 0, 255)
+LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# The menu items' rows and their pictures: item i at y 139 + 50 i, imenu[2i] plain, [2i+1] lit.
+MENU_Y = [139 + 50 * i for i in range(5)]
+
+
+def setting_file(value):
+    """cm.dat / so.dat as the game writes them: decimal, zero-filled to 100 bytes, complemented."""
+    field = str(value).encode().ljust(100, b"\0")
+    return bytes(255 - b for b in field) + b"\n"
+
+
+class Image:
+    """An RGB picture: rows top to bottom, 3 bytes a pixel."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, x, y, w, h):
+        rows = [self.rgb[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + w)]
+                for r in range(h)]
+        return Image(w, h, b"".join(rows))
+
+    def save_png(self, path):
+        ppm = b"P6 %d %d 255\n" % (self.width, self.height) + self.rgb
+        subprocess.run(["convert", "ppm:-", path], input=ppm, check=True)
+
+    def mismatches(self, picture, x, y, tolerance=TOLERANCE, limit=None):
+        """Pixels of `picture` drawn at (x, y) that this image does not show."""
+        if x < 0 or y < 0 or x + picture.width > self.width or y + picture.height > self.height:
+            return picture.width * picture.height
+        bad = 0
+        for row in range(picture.height):
+            mine = self.rgb[3 * ((y + row) * self.width + x):][:3 * picture.width]
+            theirs = picture.rgb[3 * row * picture.width:][:3 * picture.width]
+            if mine == theirs:
+                continue
+            for i in range(0, 3 * picture.width, 3):
+                want = theirs[i:i + 3]
+                if tuple(want) == MASK:
+                    continue
+                if (abs(mine[i] - want[0]) > tolerance or abs(mine[i + 1] - want[1]) > tolerance
+                        or abs(mine[i + 2] - want[2]) > tolerance):
+                    bad += 1
+                    if limit is not None and bad >= limit:
+                        return bad
+        return bad
+
+    def matches(self, pic, x, y, tolerance=TOLERANCE):
+        if isinstance(pic, str):
+            pic = picture(pic)
+        return self.mismatches(pic, x, y, tolerance, limit=1) == 0
+
+
+def read_bmp(path):
+    """A 24-bit uncompressed BMP, as Allegro's save_bitmap writes them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    if bits != 24:
+        raise ValueError("%s: %d bits per pixel, expected 24" % (path, bits))
+    stride = (3 * width + 3) & ~3
+    rows = []
+    for r in range(abs(height)):
+        src = r if height < 0 else abs(height) - 1 - r
+        bgr = data[offset + src * stride:offset + src * stride + 3 * width]
+        rgb = bytearray(len(bgr))
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
+        rows.append(bytes(rgb))
+    return Image(width, abs(height), b"".join(rows))
+
+
+def read_xwd(data, x, y, width, height):
+    """The area (x, y, width, height) of a TrueColor XWD dump of depth 24, as `xwd -root` writes
+    it (3 or 4 bytes a pixel)."""
+    (header_size, _, _, depth, _, _, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line, _,
+     red_mask, green_mask, blue_mask, _, _, ncolors) = struct.unpack_from(">20I", data, 0)
+    if depth != 24 or bits_per_pixel not in (24, 32):
+        raise ValueError("xwd: depth %d, %d bits per pixel" % (depth, bits_per_pixel))
+    size = bits_per_pixel // 8
+    start = header_size + 12 * ncolors
+    # Where each channel's byte sits within a pixel.
+    offsets = [(m & -m).bit_length() // 8 for m in (red_mask, green_mask, blue_mask)]
+    if byte_order != 0:
+        offsets = [size - 1 - o for o in offsets]
+    rgb = bytearray(3 * width * height)
+    for r in range(height):
+        row = data[start + (y + r) * bytes_per_line + size * x:][:size * width]
+        for channel, offset in enumerate(offsets):
+            rgb[3 * r * width + channel:3 * (r + 1) * width:3] = row[offset::size]
+    return Image(width, height, rgb)
+
+
+_pictures = None
+
+
+def picture(name):
+    """A picture of images.dat by handle name, as the game has it at 16 bits (see the docstring)."""
+    global _pictures
+    if _pictures is None:
+        folder = tempfile.mkdtemp(prefix="brondel-pictures-")
+        try:
+            subprocess.run([DUMP_IMAGES, os.path.join(BUILD_DIR, "images.dat"), folder],
+                           check=True)
+            _pictures = {f[:-4]: read_bmp(os.path.join(folder, f)) for f in os.listdir(folder)}
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    return _pictures[name]
+
+
+def _send_delete_window(display, window):
+    """What a window manager does when the close button is clicked: a WM_DELETE_WINDOW message."""
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 12)]  # an XEvent is 24 longs
+
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display " + display)
+    try:
+        event = ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = window
+        event.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)):
+            raise RuntimeError("XSendEvent failed")
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+class Game:
+    """One run of the real game; see the module docstring."""
+
+    def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
+                 display=True):
+        self.files = dict(files or {})
+        self.faketime = faketime
+        self.resources = resources
+        self.use_display = display
+        self.display = None
+        self.window = None
+        self.stdout = self.stderr = None
+        self._xvfb = self._game = None
+        self._root = tempfile.mkdtemp(prefix="brondel-e2e-")
+        self.workdir = os.path.join(self._root, "work")
+        self.home = os.path.join(self._root, "home")
+        self.audio_path = os.path.join(self._root, "audio.raw")
+
+    # -- starting and ending -----------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, kind, value, traceback):
+        if kind is not None and self.window is not None and self._game.poll() is None:
+            try:
+                self._save_capture(self.capture(), "failure")
+            except Exception:
+                pass
+        self.stop()
+        return False
+
+    def start(self):
+        os.makedirs(self.workdir)
+        os.makedirs(self.home)
+        for name in self.resources:
+            os.symlink(os.path.join(BUILD_DIR, name), os.path.join(self.workdir, name))
+        for name, data in self.files.items():
+            path = os.path.join(self.workdir, name)
+            if os.path.lexists(path):
+                os.remove(path)
+            if data is not None:
+                with open(path, "wb") as f:
+                    f.write(data)
+        with open(os.path.join(self.home, ".asoundrc"), "w") as f:
+            f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
+                    'pcm.nullpcm { type null }\n' % self.audio_path)
+
+        env = dict(os.environ, HOME=self.home)
+        env.pop("DISPLAY", None)
+        if self.use_display:
+            self._start_xvfb()
+            env["DISPLAY"] = self.display
+        if self.faketime:
+            # A frozen wall clock; the monotonic clock stays real, or no timer would ever fire.
+            env.update(LD_PRELOAD=LIBFAKETIME, FAKETIME=self.faketime,
+                       FAKETIME_DONT_FAKE_MONOTONIC="1")
+        self._game = subprocess.Popen([BRONDEL], cwd=self.workdir, env=env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, start_new_session=True)
+        if self.use_display:
+            self._wait_window()
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", XVFB_SCREEN,
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, start_new_session=True)
+            os.close(write_end)
+            write_end = None
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+            self.display = ":" + number.decode().strip()
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+
+    def _xenv(self):
+        return dict(os.environ, DISPLAY=self.display)
+
+    def _wait_window(self, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self._game.poll() is not None:
+                self.stdout, self.stderr = (s.decode(errors="replace")
+                                            for s in self._game.communicate())
+                raise AssertionError("brondel ended (status %d) before its window showed: %s"
+                                     % (self._game.returncode, self.stderr.strip()))
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brondel$"],
+                                   env=self._xenv(), capture_output=True, text=True)
+            if found.returncode == 0 and found.stdout.split():
+                self.window = int(found.stdout.split()[0])
+                subprocess.run(["xdotool", "windowfocus", "--sync", str(self.window)],
+                               env=self._xenv(), check=True, timeout=10)
+                return
+            time.sleep(0.05)
+        raise AssertionError("no window named Brondel within %d s" % timeout)
+
+    def wait_exit(self, timeout=10):
+        """The game's exit status; a game still running after `timeout` seconds is killed."""
+        try:
+            out, err = self._game.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(self._game.pid, signal.SIGKILL)
+            out, err = self._game.communicate()
+            self.stdout, self.stderr = out.decode(errors="replace"), err.decode(errors="replace")
+            raise AssertionError("brondel still running after %g s" % timeout)
+        self.stdout, self.stderr = out.decode(errors="replace"), err.decode(errors="replace")
+        return self._game.returncode
+
+    def stop(self):
+        for proc in (self._game, self._xvfb):
+            if proc is not None and proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        for proc in (self._game, self._xvfb):
+            if proc is not None:
+                proc.communicate()
+        shutil.rmtree(self._root, ignore_errors=True)
+
+    # -- keys and the window -----------------------------------------------------------------
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self._xenv(), check=True, timeout=10)
+
+    def press(self, key, hold=0.1):
+        self._xdotool("keydown", key, "sleep", str(hold), "keyup", key)
+
+    def keys(self, *names, pause=0.15):
+        for name in names:
+            self.press(name)
+            time.sleep(pause)
+
+    def key_down(self, key):
+        self._xdotool("keydown", key)
+
+    def key_up(self, key):
+        self._xdotool("keyup", key)
+
+    def type_text(self, text, pause=0.1):
+        for letter in text:
+            self.press(letter)
+            time.sleep(pause)
+
+    def close_window(self):
+        _send_delete_window(self.display, self.window)
+
+    # -- looking -----------------------------------------------------------------------------
+
+    def capture(self):
+        shot = subprocess.run(["xwd", "-root", "-silent"], env=self._xenv(), check=True,
+                              capture_output=True, timeout=10).stdout
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(self.window)],
+                                  env=self._xenv(), check=True, capture_output=True, text=True,
+                                  timeout=10).stdout
+        place = dict(line.split("=", 1) for line in geometry.split())
+        return read_xwd(shot, int(place["X"]), int(place["Y"]), WIDTH, HEIGHT)
+
+    def shows(self, name, x, y, image=None):
+        return (image or self.capture()).matches(picture(name), x, y)
+
+    def wait_for(self, what, x=0, y=0, timeout=10):
+        """Waits until the window shows picture `what` at (x, y), or predicate `what` holds."""
+        test = what if callable(what) else (lambda image: image.matches(picture(what), x, y))
+        deadline = time.monotonic() + timeout
+        while True:
+            image = self.capture()
+            if test(image):
+                return image
+            if time.monotonic() > deadline or self._game.poll() is not None:
+                path = self._save_capture(image, "wait")
+                described = what if isinstance(what, str) else getattr(what, "__name__", "?")
+                raise AssertionError("window never showed %s at (%d, %d) within %g s%s; last "
+                                     "capture: %s" % (described, x, y, timeout,
+                                                      " (brondel ended)" if self._game.poll()
+                                                      is not None else "", path))
+            time.sleep(0.1)
+
+    def wait_for_menu(self, item=0, timeout=15):
+        """The main menu with `item` highlighted and the other four plain."""
+
+        def menu(image):
+            return all(image.matches(picture("imenu[%d]" % (2 * i + (i == item))), 0, MENU_Y[i])
+                       for i in range(5))
+
+        menu.__name__ = "the menu with item %d highlighted" % item
+        return self.wait_for(menu, timeout=timeout)
+
+    def _save_capture(self, image, what):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        path = os.path.join(ARTIFACTS, "%s-%s-%d.png" % (
+            os.path.splitext(os.path.basename(sys.argv[0]))[0], what, int(time.time() * 1000)))
+        image.save_png(path)
+        return path
+
+    # -- sound and files ---------------------------------------------------------------------
+
+    def audio_mark(self):
+        try:
+            return os.path.getsize(self.audio_path)
+        except FileNotFoundError:
+            return 0
+
+    def audio_rms(self, since=0, until=None):
+        """RMS of the captured stereo 16-bit sound between two marks, 0 for silence."""
+        try:
+            with open(self.audio_path, "rb") as f:
+                f.seek(since)
+                data = f.read(-1 if until is None else until - since)
+        except FileNotFoundError:
+            return 0.0
+        samples = array.array("H", data[:len(data) // 2 * 2])
+        if not samples:
+            return 0.0
+        return math.sqrt(sum((s - 32768) ** 2 for s in samples) / len(samples))
+
+    def state(self, name):
+        try:
+            with open(os.path.join(self.workdir, name), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
