@@ -1,9 +1,153 @@
-// settings/settings.cpp: placeholder until the settings screen lands; returns to the menu.
+// settings/settings.cpp: the settings screen.
 #include "settings/settings.h"
+
+#include "settings/settings_file.h"
+#include "shell/globals.h"
+#include "shell/resources.h"
+
+#include <allegro.h>
+
+namespace
+{
+
+constexpr int kLabelY[] = {116, 205, 412}; // item i's label, at x 0
+constexpr int kMusicX = 0, kMusicY = 163;
+constexpr int kSoundX = 150, kSoundY = 247;
+constexpr int kChangePause = 100; // ms after every change; keys pressed meanwhile are dropped
+constexpr int kUpPause = 60;      // ms after Up only, so a held Up steps at most this often
+
+static_assert(sizeof(kLabelY) / sizeof(kLabelY[0]) == 3, "three items: music, sound, leave");
+
+// Start-up reads both files through the range checks, and the keys only ever set values in range,
+// so the guards below only matter for a value set by hand: anything that plays no track shows
+// "no music", and any switch but 1 shows "off", as that is what the player hears.
+BITMAP* music_picture(int m)
+{
+    return settings_imusic[m >= 0 && m <= 4 ? m : 4];
+}
+
+BITMAP* sound_picture(int on)
+{
+    return settings_isound[on == 1 ? 1 : 0];
+}
+
+void show_music()
+{
+    draw_sprite(screen, music_picture(sounds.current_music), kMusicX, kMusicY);
+    rest(kChangePause);
+}
+
+void show_sound()
+{
+    draw_sprite(screen, sound_picture(brondel.sound_on), kSoundX, kSoundY);
+    rest(kChangePause);
+}
+
+} // namespace
 
 Settings::Settings(int last_point) : Brondel(), last_point(last_point) {}
 
+void Settings::redraw_labels()
+{
+    for (int i = 0; i <= last_point; ++i) {
+        draw_sprite(screen, isettings[2 * i + (i == point ? 1 : 0)], 0, kLabelY[i]);
+    }
+}
+
+int Settings::point_down()
+{
+    point = point == last_point ? 0 : point + 1;
+    redraw_labels();
+    return point;
+}
+
+int Settings::point_up()
+{
+    point = point == 0 ? last_point : point - 1;
+    redraw_labels();
+    rest(kUpPause);
+    return point;
+}
+
+void Settings::set_point(int n)
+{
+    point = n;
+}
+
+void save_settings()
+{
+    // Failures are not reported: the player cannot do anything about them from here, and the
+    // choices stay in force for this run either way.
+    write_setting("cm.dat", sounds.current_music);
+    write_setting("so.dat", brondel.sound_on);
+}
+
 Next init_settings()
 {
-    return Next{Screen::menu, 3};
+    // The value pictures go between the labels in this order; the leave label comes last.
+    draw_sprite(screen, background_settings, 0, 0);
+    draw_sprite(screen, isettings[1], 0, kLabelY[0]);
+    draw_sprite(screen, isettings[2], 0, kLabelY[1]);
+    draw_sprite(screen, sound_picture(brondel.sound_on), kSoundX, kSoundY);
+    draw_sprite(screen, music_picture(sounds.current_music), kMusicX, kMusicY);
+    draw_sprite(screen, isettings[4], 0, kLabelY[2]);
+    settings.set_point(0);
+    return start_settings(0);
+}
+
+std::optional<Next> settings_key_step(int& point)
+{
+    // Each test sees the point as the tests before it left it, so Down with Right acts on the
+    // newly highlighted item.
+    if (key[KEY_DOWN]) {
+        point = settings.point_down();
+    }
+    if (key[KEY_UP]) {
+        point = settings.point_up();
+    }
+    const bool choose = key[KEY_ENTER] || key[KEY_SPACE];
+    if (key[KEY_RIGHT] && point == 0) {
+        sounds.music_down();
+        show_music();
+    }
+    if (choose && point == 0) {
+        sounds.music_down();
+        show_music();
+    }
+    if (choose && point == 1) {
+        brondel.sound_on = brondel.sound_on == 1 ? 0 : 1;
+        show_sound();
+    }
+    if (key[KEY_LEFT] && point == 1) {
+        brondel.sound_on = 1;
+        show_sound();
+    }
+    if (key[KEY_RIGHT] && point == 1) {
+        brondel.sound_on = 0;
+        show_sound();
+    }
+    if (key[KEY_LEFT] && point == 0) {
+        sounds.music_up();
+        show_music();
+    }
+    // Space does not leave: only Enter chooses the leave item.
+    if (key[KEY_ESC] || (key[KEY_ENTER] && point == 2)) {
+        save_settings();
+        return Next{Screen::menu, 3};
+    }
+    return std::nullopt;
+}
+
+Next start_settings(int point)
+{
+    for (;;) {
+        if (wait_key() < 0) {
+            // Closing the window leaves the screen too, and leaving always saves.
+            save_settings();
+            return Next{Screen::quit, 0};
+        }
+        if (std::optional<Next> next = settings_key_step(point)) {
+            return *next;
+        }
+    }
 }

@@ -1,16 +1,41 @@
-// settings/settings.h: the settings screen.
+// settings/settings.h: the settings screen: music choice, sound-effects switch, leave.
 #pragma once
 
 #include "shell/brondel.h"
 #include "shell/screen.h"
 
+#include <optional>
+
+// The highlighted item of the settings screen: 0 music, 1 sound effects, 2 leave. Labels are drawn
+// at (0, 116), (0, 205) and (0, 412) with isettings[2 i], or isettings[2 i + 1] when highlighted.
 class Settings : public Brondel
 {
 public:
     explicit Settings(int last_point);
 
-    int point;
+    int point_down();      // next item, wrapping to 0; redraws the labels
+    int point_up();        // previous item, wrapping to the last; redraws, then pauses 60 ms
+    void set_point(int n); // highlights item n without drawing
+
+    int point; // the global starts at 0; every visit sets it again
     int last_point;
+
+private:
+    void redraw_labels();
 };
 
+// Draws the settings screen with item 0 highlighted and runs it.
 Next init_settings();
+
+// Runs the screen with item point highlighted (already drawn) until it is left; leaving saves
+// cm.dat and so.dat and returns to the menu on its settings item.
+Next start_settings(int point);
+
+// One key step, after the wait: tests key[] in the screen's order. Returns the next screen when the
+// screen is left (the settings are saved by then), nothing when it waits for the next key; point
+// follows the highlight.
+std::optional<Next> settings_key_step(int& point);
+
+// Writes cm.dat, then so.dat. A file that cannot be written keeps its old contents; the new
+// choices stay in force until the program ends.
+void save_settings();

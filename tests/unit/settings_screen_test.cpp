@@ -1,0 +1,336 @@
+// tests/unit/settings_screen_test.cpp: the settings screen's key steps, pictures, pauses and
+// saving.
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "shell/globals.h"
+#include "shell/resources.h"
+#include "tests/unit/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+void release_keys()
+{
+    std::memset(const_cast<char*>(key), 0, KEY_MAX);
+}
+
+void hold(const std::vector<int>& keys)
+{
+    release_keys();
+    for (int k : keys) {
+        key[k] = 1;
+    }
+}
+
+std::string file_bytes(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// True when pic, drawn as a sprite, is what the screen shows at (x, y): its transparent pixels
+// are skipped, as draw_sprite skips them.
+bool shows(BITMAP* pic, int x, int y)
+{
+    const int mask = bitmap_mask_color(pic);
+    for (int py = 0; py < pic->h; ++py) {
+        for (int px = 0; px < pic->w; ++px) {
+            const int c = getpixel(pic, px, py);
+            if (c != mask && c != getpixel(screen, x + px, y + py)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Which labels are highlighted, as the screen shows them: one of isettings[2 i] or [2 i + 1].
+int shown_highlight()
+{
+    constexpr int label_y[] = {116, 205, 412};
+    int highlighted = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (shows(isettings[2 * i + 1], 0, label_y[i]) && !shows(isettings[2 * i], 0, label_y[i])) {
+            if (highlighted >= 0) {
+                return -2; // more than one
+            }
+            highlighted = i;
+        }
+    }
+    return highlighted;
+}
+
+// Runs a screen with one key state per wait; the script's checks run before its keys are set.
+struct Script {
+    struct Step {
+        std::function<void()> check;
+        std::vector<int> keys;
+    };
+    static inline std::vector<Step> steps;
+    static inline size_t next = 0;
+
+    static void observe()
+    {
+        if (next >= steps.size()) {
+            ADD_FAILURE() << "the screen waited for more keys than scripted";
+            hold({KEY_ESC});
+            return;
+        }
+        const Step& step = steps[next++];
+        if (step.check) {
+            step.check();
+        }
+        hold(step.keys);
+    }
+
+    static Next run(std::vector<Step> script, Next (*screen_function)())
+    {
+        steps = std::move(script);
+        next = 0;
+        key_wait_observer = observe;
+        const Next result = screen_function();
+        key_wait_observer = nullptr;
+        release_keys();
+        EXPECT_EQ(next, steps.size()) << "the screen left before its script ended";
+        return result;
+    }
+};
+
+// The headless library has no timer, and play_midi needs one: the tunes are hidden while a test
+// runs, so choosing a track selects it without playing it. What is heard is checked end to end.
+class SettingsScreen : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::copy(std::begin(music), std::end(music), std::begin(tunes));
+        std::fill(std::begin(music), std::end(music), nullptr);
+        unlink("cm.dat");
+        unlink("so.dat");
+        release_keys();
+    }
+
+    void TearDown() override
+    {
+        release_keys();
+        std::copy(std::begin(tunes), std::end(tunes), std::begin(music));
+    }
+
+    MIDI* tunes[4] = {};
+};
+
+std::vector<unsigned> pauses;
+bool recording_pauses = false;
+
+} // namespace
+
+// The headless library has no timer, so its rest() returns at once. This one returns at once too,
+// for every test of this program, and lets the tests above see which pauses a key step makes.
+extern "C" void rest(unsigned int ms)
+{
+    if (recording_pauses) {
+        pauses.push_back(ms);
+    }
+}
+
+TEST_F(SettingsScreen, KeySteps)
+{
+    REQUIRE_RESOURCES();
+    const struct {
+        const char* what;
+        int item, music, sound;
+        std::vector<int> keys;
+        int to_item, to_music, to_sound;
+        bool leaves;
+    } cases[] = {
+        {"down", 0, 2, 1, {KEY_DOWN}, 1, 2, 1, false},
+        {"down wraps to music", 2, 2, 1, {KEY_DOWN}, 0, 2, 1, false},
+        {"up wraps to leave", 0, 2, 1, {KEY_UP}, 2, 2, 1, false},
+        {"up", 1, 2, 1, {KEY_UP}, 0, 2, 1, false},
+        {"right: next track", 0, 2, 1, {KEY_RIGHT}, 0, 3, 1, false},
+        {"right: no music after track 3", 0, 3, 1, {KEY_RIGHT}, 0, 4, 1, false},
+        {"right: track 0 after no music", 0, 4, 1, {KEY_RIGHT}, 0, 0, 1, false},
+        {"left: previous track", 0, 2, 1, {KEY_LEFT}, 0, 1, 1, false},
+        {"left: no music before track 0", 0, 0, 1, {KEY_LEFT}, 0, 4, 1, false},
+        {"enter on music: next track", 0, 1, 0, {KEY_ENTER}, 0, 2, 0, false},
+        {"space on music: next track", 0, 4, 0, {KEY_SPACE}, 0, 0, 0, false},
+        {"enter toggles sound off", 1, 2, 1, {KEY_ENTER}, 1, 2, 0, false},
+        {"space toggles sound on", 1, 2, 0, {KEY_SPACE}, 1, 2, 1, false},
+        {"left sets sound on", 1, 2, 0, {KEY_LEFT}, 1, 2, 1, false},
+        {"left keeps sound on", 1, 2, 1, {KEY_LEFT}, 1, 2, 1, false},
+        {"right sets sound off", 1, 2, 1, {KEY_RIGHT}, 1, 2, 0, false},
+        {"right keeps sound off", 1, 2, 0, {KEY_RIGHT}, 1, 2, 0, false},
+        {"right on leave", 2, 2, 1, {KEY_RIGHT}, 2, 2, 1, false},
+        {"left on leave", 2, 2, 1, {KEY_LEFT}, 2, 2, 1, false},
+        {"space on leave does nothing", 2, 2, 1, {KEY_SPACE}, 2, 2, 1, false},
+        {"keypad enter on leave", 2, 2, 1, {KEY_ENTER_PAD}, 2, 2, 1, false},
+        {"other key", 0, 2, 1, {KEY_A}, 0, 2, 1, false},
+        {"enter on leave", 2, 3, 0, {KEY_ENTER}, 2, 3, 0, true},
+        {"escape on music", 0, 1, 1, {KEY_ESC}, 0, 1, 1, true},
+        {"escape on sound", 1, 4, 0, {KEY_ESC}, 1, 4, 0, true},
+        {"escape on leave", 2, 0, 1, {KEY_ESC}, 2, 0, 1, true},
+        {"down and right: sound off on the new item",
+         0,
+         2,
+         1,
+         {KEY_DOWN, KEY_RIGHT},
+         1,
+         2,
+         0,
+         false},
+        {"down and right: nothing on leave", 1, 2, 1, {KEY_DOWN, KEY_RIGHT}, 2, 2, 1, false},
+        {"up and left: previous track", 1, 2, 1, {KEY_UP, KEY_LEFT}, 0, 1, 1, false},
+        {"down and enter: leave", 1, 2, 1, {KEY_DOWN, KEY_ENTER}, 2, 2, 1, true},
+        {"down and space: stay", 1, 2, 1, {KEY_DOWN, KEY_SPACE}, 2, 2, 1, false},
+        {"right and enter on music: two tracks on",
+         0,
+         3,
+         1,
+         {KEY_RIGHT, KEY_ENTER},
+         0,
+         0,
+         1,
+         false},
+        {"escape after a change saves it", 1, 2, 1, {KEY_RIGHT, KEY_ESC}, 1, 2, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink("cm.dat");
+        unlink("so.dat");
+        settings.set_point(c.item);
+        sounds.set_music(c.music);
+        brondel.sound_on = c.sound;
+        hold(c.keys);
+        int point = c.item;
+        const std::optional<Next> next = settings_key_step(point);
+        EXPECT_EQ(point, c.to_item);
+        EXPECT_EQ(settings.point, c.to_item);
+        EXPECT_EQ(sounds.current_music, c.to_music);
+        EXPECT_EQ(brondel.sound_on, c.to_sound);
+        ASSERT_EQ(next.has_value(), c.leaves);
+        if (next) {
+            EXPECT_EQ(*next, (Next{Screen::menu, 3}));
+            EXPECT_EQ(file_bytes("cm.dat"), encode_setting(c.to_music));
+            EXPECT_EQ(file_bytes("so.dat"), encode_setting(c.to_sound));
+        } else {
+            EXPECT_NE(access("cm.dat", F_OK), 0) << "saved before leaving";
+            EXPECT_NE(access("so.dat", F_OK), 0) << "saved before leaving";
+        }
+    }
+}
+
+TEST_F(SettingsScreen, AVisitShowsAndSavesWhatChanged)
+{
+    REQUIRE_RESOURCES();
+    clear_screen();
+    settings.set_point(2); // left on the leave item last time: the visit still starts on music
+    sounds.set_music(2);
+    brondel.sound_on = 1;
+    const Next next = Script::run(
+        {
+            {[] {
+                 EXPECT_EQ(settings.point, 0);
+                 EXPECT_EQ(shown_highlight(), 0);
+                 EXPECT_TRUE(shows(settings_imusic[2], 0, 163));
+                 EXPECT_TRUE(shows(settings_isound[1], 150, 247));
+             },
+             {KEY_DOWN, KEY_RIGHT}},
+            {[] {
+                 EXPECT_EQ(shown_highlight(), 1);
+                 EXPECT_TRUE(shows(settings_isound[0], 150, 247));
+                 EXPECT_TRUE(shows(settings_imusic[2], 0, 163)) << "music left alone";
+             },
+             {KEY_UP, KEY_LEFT}},
+            {[] {
+                 EXPECT_EQ(shown_highlight(), 0);
+                 EXPECT_TRUE(shows(settings_imusic[1], 0, 163));
+             },
+             {KEY_LEFT}},
+            {[] { EXPECT_TRUE(shows(settings_imusic[0], 0, 163)); }, {KEY_LEFT}},
+            {[] { EXPECT_TRUE(shows(settings_imusic[4], 0, 163)); }, {KEY_UP}},
+            {[] { EXPECT_EQ(shown_highlight(), 2); }, {KEY_SPACE}},
+            {[] { EXPECT_EQ(shown_highlight(), 2); }, {KEY_ENTER}},
+        },
+        init_settings);
+    EXPECT_EQ(next, (Next{Screen::menu, 3}));
+    EXPECT_EQ(file_bytes("cm.dat"), encode_setting(4));
+    EXPECT_EQ(file_bytes("so.dat"), encode_setting(0));
+    EXPECT_EQ(read_setting("cm.dat"), 4);
+    EXPECT_EQ(read_setting("so.dat"), 0);
+}
+
+TEST_F(SettingsScreen, PausesAfterUpAndAfterChangesOnly)
+{
+    REQUIRE_RESOURCES();
+    const struct {
+        const char* what;
+        int item;
+        std::vector<int> keys;
+        std::vector<unsigned> pauses;
+    } cases[] = {
+        {"down: none", 0, {KEY_DOWN}, {}},
+        {"up", 1, {KEY_UP}, {60}},
+        {"track change", 0, {KEY_RIGHT}, {100}},
+        {"sound switch", 1, {KEY_LEFT}, {100}},
+        {"sound toggle", 1, {KEY_SPACE}, {100}},
+        {"up, then a track change", 1, {KEY_UP, KEY_LEFT}, {60, 100}},
+        {"two changes", 0, {KEY_RIGHT, KEY_SPACE}, {100, 100}},
+        {"nothing to change on leave", 2, {KEY_RIGHT}, {}},
+        {"leaving", 1, {KEY_ESC}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.set_point(c.item);
+        hold(c.keys);
+        int point = c.item;
+        pauses.clear();
+        recording_pauses = true;
+        settings_key_step(point);
+        recording_pauses = false;
+        EXPECT_EQ(pauses, c.pauses);
+    }
+}
+
+TEST_F(SettingsScreen, UnwritableFilesStillReturnToTheMenu)
+{
+    REQUIRE_RESOURCES();
+    // A file-size limit of 0 makes every write fail, for root too, which ignores permissions.
+    // The limit is set in a child so the rest of the tests can write.
+    std::ofstream("cm.dat", std::ios::binary) << encode_setting(2);
+    std::ofstream("so.dat", std::ios::binary) << encode_setting(1);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        sounds.set_music(3);
+        brondel.sound_on = 0;
+        hold({KEY_ESC});
+        int point = 0;
+        const std::optional<Next> next = settings_key_step(point);
+        _exit(next && *next == (Next{Screen::menu, 3}) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "Escape did not return to the menu";
+    EXPECT_EQ(file_bytes("cm.dat"), encode_setting(2));
+    EXPECT_EQ(file_bytes("so.dat"), encode_setting(1));
+    EXPECT_EQ(system("test $(ls -A | wc -l) -eq 2"), 0) << "temporary files left behind";
+}
