@@ -1,0 +1,102 @@
+# cmake/install.cmake: what `cmake --install` lays out, and the Debian package CPack makes of it.
+#
+#   bin/brondel                      launcher: prepares the player's directory and runs the game
+#   lib/brondel/brondel              the game itself
+#   lib/brondel/patches.dat          link to the patches, where the MIDI synth looks for them
+#   share/brondel/                   images.dat, sounds.dat, patches.dat
+#   share/applications, share/metainfo, share/icons/hicolor, share/man/man6
+#
+# The game reads its resources from its working directory and the patches from beside its own
+# executable, and it writes its table and settings to the working directory; the launcher runs it
+# in a directory of the player's with links to the resources, so nothing under the prefix is ever
+# written.
+
+include(GNUInstallDirs)
+
+set(BRONDEL_INSTALL_GAMEDIR lib/brondel
+    CACHE STRING "Where the game's executable is installed, relative to the prefix")
+set(BRONDEL_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brondel
+    CACHE STRING "Where the game's resource files are installed, relative to the prefix")
+set(BRONDEL_APP_ID brondel.game.brondel)
+if(NOT DEFINED BRONDEL_ICON_SVG)
+    set(BRONDEL_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/images/icon.svg)
+endif()
+set(BRONDEL_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+set(BRONDEL_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${BRONDEL_PACKAGING_DIR})
+
+# The launcher finds the game by paths relative to its own directory, so a staged or moved
+# install works as well as the configured prefix.
+file(RELATIVE_PATH BRONDEL_BIN_TO_DATA /${CMAKE_INSTALL_BINDIR} /${BRONDEL_INSTALL_DATADIR})
+file(RELATIVE_PATH BRONDEL_BIN_TO_GAME /${CMAKE_INSTALL_BINDIR} /${BRONDEL_INSTALL_GAMEDIR})
+file(RELATIVE_PATH BRONDEL_GAME_TO_DATA /${BRONDEL_INSTALL_GAMEDIR} /${BRONDEL_INSTALL_DATADIR})
+
+configure_file(${CMAKE_SOURCE_DIR}/packaging/brondel.in ${BRONDEL_PACKAGING_DIR}/bin/brondel
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/${BRONDEL_APP_ID}.metainfo.xml.in
+    ${BRONDEL_PACKAGING_DIR}/${BRONDEL_APP_ID}.metainfo.xml @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/brondel.6.in ${BRONDEL_PACKAGING_DIR}/brondel.6 @ONLY)
+
+# A relative link keeps working wherever the prefix ends up.
+file(CREATE_LINK ${BRONDEL_GAME_TO_DATA}/patches.dat ${BRONDEL_PACKAGING_DIR}/patches.dat SYMBOLIC)
+
+# Debian ships manual pages compressed; -n leaves out the time stamp so rebuilds are identical.
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${BRONDEL_PACKAGING_DIR}/brondel.6.gz
+    COMMAND ${GZIP} -9nc ${BRONDEL_PACKAGING_DIR}/brondel.6 > ${BRONDEL_PACKAGING_DIR}/brondel.6.gz
+    DEPENDS ${BRONDEL_PACKAGING_DIR}/brondel.6
+    COMMENT "Compressing the manual page")
+set(BRONDEL_PACKAGING_OUTPUTS ${BRONDEL_PACKAGING_DIR}/brondel.6.gz)
+
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(BRONDEL_ICON_PNGS)
+foreach(size IN LISTS BRONDEL_ICON_SIZES)
+    set(png ${BRONDEL_PACKAGING_DIR}/icons/${size}/brondel.png)
+    add_custom_command(OUTPUT ${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${BRONDEL_PACKAGING_DIR}/icons/${size}
+        COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${BRONDEL_ICON_SVG}
+        DEPENDS ${BRONDEL_ICON_SVG}
+        COMMENT "Rendering the ${size}x${size} icon")
+    list(APPEND BRONDEL_PACKAGING_OUTPUTS ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(packaging_files ALL DEPENDS ${BRONDEL_PACKAGING_OUTPUTS})
+
+install(PROGRAMS ${BRONDEL_PACKAGING_DIR}/bin/brondel DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS brondel RUNTIME DESTINATION ${BRONDEL_INSTALL_GAMEDIR})
+install(FILES ${BRONDEL_PACKAGING_DIR}/patches.dat DESTINATION ${BRONDEL_INSTALL_GAMEDIR})
+install(FILES ${CMAKE_BINARY_DIR}/images.dat ${CMAKE_BINARY_DIR}/sounds.dat
+              ${CMAKE_BINARY_DIR}/patches.dat
+    DESTINATION ${BRONDEL_INSTALL_DATADIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${BRONDEL_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${BRONDEL_PACKAGING_DIR}/${BRONDEL_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${BRONDEL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME brondel.svg)
+install(FILES ${BRONDEL_PACKAGING_DIR}/brondel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The Debian package. dpkg-shlibdeps (package dpkg-dev) works out the libraries' packages; the
+# ALSA and X11 drivers come with liballegro4.4 itself, and the music patches are in the package,
+# so nothing else is needed at run time.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brondel)
+set(CPACK_PACKAGE_VENDOR "Brondel developers")
+set(CPACK_PACKAGE_CONTACT "Brondel developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "falling-block puzzle game
+Stones of four blocks fall one after the other into a well ten cells wide;
+move them sideways, turn them and drop them faster. Full rows vanish, rows
+of one colour are worth more, and every ten rows the level rises and the
+stones fall faster. The game keeps a table of the fourteen best results and
+offers four music tracks.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
