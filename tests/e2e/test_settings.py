@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""End to end: the settings screen in the real window, what it plays, what it saves, and what a
+restart makes of the saved choices."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import Game, setting_file  # noqa: E402
+
+LABEL_Y = (116, 205, 412)  # music, sound effects, leave
+MUSIC_AT = (0, 163)
+SOUND_AT = (150, 247)
+NO_MUSIC = 4
+
+# RMS in signed 16-bit units of the captured sound. Digital silence is exactly 0; the quietest
+# stretch of any tune is far above the loud threshold.
+SILENT = 2.0
+AUDIBLE = 50.0
+LISTEN = 1.0  # seconds of sound measured at a time
+SETTLE = 0.4  # seconds for the tails of stopped notes to die away before measuring
+
+
+def stored(value):
+    """The bytes of cm.dat or so.dat holding a one-digit value, spelled out rather than encoded:
+    the digit complemented, 99 filler bytes 0xFF, the line break."""
+    return bytes([0xCF - value]) + b"\xff" * 99 + b"\n"
+
+
+def settings_screen(item):
+    """A predicate: the settings screen's labels with `item` highlighted and the others plain."""
+
+    def shown(image):
+        return all(image.matches("isettings[%d]" % (2 * i + (i == item)), 0, LABEL_Y[i])
+                   for i in range(3))
+
+    shown.__name__ = "the settings labels with item %d highlighted" % item
+    return shown
+
+
+def open_settings(game):
+    game.wait_for_menu(0)
+    for item in (1, 2, 3):
+        game.press("Down")
+        game.wait_for_menu(item)
+    game.press("Return")
+    game.wait_for(settings_screen(0))
+
+
+def loudness(game, seconds=LISTEN):
+    time.sleep(SETTLE)
+    mark = game.audio_mark()
+    time.sleep(seconds)
+    return game.audio_rms(mark)
+
+
+class SettingsScreenTest(unittest.TestCase):
+    def assertPlays(self, game, what):
+        rms = loudness(game)
+        self.assertGreater(rms, AUDIBLE, "%s: nothing heard (RMS %.1f)" % (what, rms))
+
+    def assertSilent(self, game, what):
+        rms = loudness(game)
+        self.assertLess(rms, SILENT, "%s: sound heard (RMS %.1f)" % (what, rms))
+
+    def test_choices_are_heard_at_once_saved_on_escape_and_kept_by_a_restart(self):
+        files = {"cm.dat": setting_file(0), "so.dat": setting_file(1)}
+        with Game(files=files) as game:
+            open_settings(game)
+            game.wait_for("settings_imusic[0]", *MUSIC_AT)
+            game.wait_for("settings_isound[1]", *SOUND_AT)
+            self.assertPlays(game, "track 0 at the start")
+
+            # Right steps through every choice and back to track 0; then on to track 2, so that
+            # the saved choice differs from what a missing file would give.
+            for choice in (1, 2, 3, NO_MUSIC, 0, 1, 2):
+                game.press("Right")
+                game.wait_for("settings_imusic[%d]" % choice, *MUSIC_AT)
+                if choice == NO_MUSIC:
+                    self.assertSilent(game, "no music")
+                else:
+                    self.assertPlays(game, "track %d" % choice)
+
+            game.press("Down")
+            game.wait_for(settings_screen(1))
+            game.press("Right")
+            game.wait_for("settings_isound[0]", *SOUND_AT)
+            self.assertEqual(game.state("cm.dat"), setting_file(0), "saved before leaving")
+
+            game.press("Escape")
+            game.wait_for_menu(3)
+            saved_music, saved_sound = game.state("cm.dat"), game.state("so.dat")
+            self.assertEqual(saved_music, stored(2))
+            self.assertEqual(saved_sound, stored(0))
+            self.assertPlays(game, "track 2 after leaving the screen")
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+        with Game(files={"cm.dat": saved_music, "so.dat": saved_sound}) as game:
+            game.wait_for_menu(0)
+            self.assertPlays(game, "the saved track after a restart")
+            for item in (1, 2, 3):
+                game.press("Down")
+                game.wait_for_menu(item)
+            game.press("Return")
+            game.wait_for(settings_screen(0))
+            self.assertTrue(game.shows("settings_imusic[2]", *MUSIC_AT))
+            self.assertTrue(game.shows("settings_isound[0]", *SOUND_AT))
+            # Every visit starts on the music item; Enter on the leave item saves and leaves too.
+            game.press("Up")
+            game.wait_for(settings_screen(2))
+            game.press("space")
+            time.sleep(0.3)
+            self.assertTrue(settings_screen(2)(game.capture()), "space on the leave item left")
+            game.press("Return")
+            game.wait_for_menu(3)
+            self.assertEqual(game.state("cm.dat"), stored(2))
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+    def test_no_music_saved_is_silence_after_a_restart(self):
+        files = {"cm.dat": setting_file(3), "so.dat": setting_file(1)}
+        with Game(files=files) as game:
+            open_settings(game)
+            game.press("Left")
+            game.wait_for("settings_imusic[2]", *MUSIC_AT)
+            for choice in (1, 0, NO_MUSIC):
+                game.press("Left")
+                game.wait_for("settings_imusic[%d]" % choice, *MUSIC_AT)
+            game.press("Escape")
+            game.wait_for_menu(3)
+            self.assertEqual(game.state("cm.dat"), stored(NO_MUSIC))
+            self.assertEqual(game.state("so.dat"), stored(1))
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+        # A missing cm.dat would play track 0: silence shows the file was read.
+        with Game(files={"cm.dat": stored(NO_MUSIC), "so.dat": stored(1)}) as game:
+            game.wait_for_menu(0)
+            self.assertSilent(game, "no music after a restart")
+
+    def test_closing_the_window_saves_like_leaving(self):
+        with Game(files={"cm.dat": None, "so.dat": None}) as game:
+            open_settings(game)
+            game.press("Right")
+            game.wait_for("settings_imusic[1]", *MUSIC_AT)
+            game.close_window()
+            self.assertEqual(game.wait_exit(), 0)
+            self.assertEqual(game.state("cm.dat"), stored(1))
+            self.assertEqual(game.state("so.dat"), stored(0), "a missing so.dat reads as off")
+
+
+if __name__ == "__main__":
+    unittest.main()
