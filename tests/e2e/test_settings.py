@@ -8,7 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Game, setting_file  # noqa: E402
+from harness import Game, picture, setting_file  # noqa: E402
 
 LABEL_Y = (116, 205, 412)  # music, sound effects, leave
 MUSIC_AT = (0, 163)
@@ -47,6 +47,25 @@ def open_settings(game):
         game.wait_for_menu(item)
     game.press("Return")
     game.wait_for(settings_screen(0))
+
+
+def play_a_little(game):
+    """Starts a game from the menu, drops stones until some have landed and turns one; returns
+    the RMS of the sound from the start of the game on."""
+    mark = game.audio_mark()
+    game.press("Return")
+    game.wait_for(play_screen)
+    game.key_down("Down")
+    time.sleep(3)
+    game.key_up("Down")
+    game.keys("Up", "Up")
+    time.sleep(SETTLE)
+    return game.audio_rms(mark)
+
+
+def play_screen(image):
+    # The right-hand margin of the play screen, where neither the well nor a counter is drawn.
+    return image.matches(picture("background_play").crop(370, 0, 30, 500), 370, 0)
 
 
 def loudness(game, seconds=LISTEN):
@@ -120,26 +139,41 @@ class SettingsScreenTest(unittest.TestCase):
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
 
-    def test_no_music_saved_is_silence_after_a_restart(self):
+    def test_no_music_and_no_effects_survive_a_restart(self):
         files = {"cm.dat": setting_file(3), "so.dat": setting_file(1)}
         with Game(files=files) as game:
             open_settings(game)
-            game.press("Left")
-            game.wait_for("settings_imusic[2]", *MUSIC_AT)
-            for choice in (1, 0, NO_MUSIC):
+            for choice in (2, 1, 0, NO_MUSIC):
                 game.press("Left")
                 game.wait_for("settings_imusic[%d]" % choice, *MUSIC_AT)
+            game.press("Down")
+            game.wait_for(settings_screen(1))
+            game.press("Return")
+            game.wait_for("settings_isound[0]", *SOUND_AT)
             game.press("Escape")
             game.wait_for_menu(3)
-            self.assertEqual(game.state("cm.dat"), stored(NO_MUSIC))
-            self.assertEqual(game.state("so.dat"), stored(1))
+            saved_music, saved_sound = game.state("cm.dat"), game.state("so.dat")
+            self.assertEqual(saved_music, stored(NO_MUSIC))
+            self.assertEqual(saved_sound, stored(0))
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
 
-        # A missing cm.dat would play track 0: silence shows the file was read.
-        with Game(files={"cm.dat": stored(NO_MUSIC), "so.dat": stored(1)}) as game:
+        # A missing cm.dat would play track 0, so silence shows the file was read.
+        with Game(files={"cm.dat": saved_music, "so.dat": saved_sound}) as game:
             game.wait_for_menu(0)
             self.assertSilent(game, "no music after a restart")
+            rms = play_a_little(game)
+            self.assertLess(rms, SILENT, "effects heard in a game with the sound off (RMS %.1f)"
+                            % rms)
+
+    def test_a_game_with_the_sound_on_is_heard(self):
+        # The counterpart of the silent game above: without it, silence could mean the game
+        # never plays its effects at all.
+        with Game(files={"cm.dat": stored(NO_MUSIC), "so.dat": stored(1)}) as game:
+            game.wait_for_menu(0)
+            self.assertSilent(game, "no music")
+            rms = play_a_little(game)
+            self.assertGreater(rms, AUDIBLE, "no effects heard in a game (RMS %.1f)" % rms)
 
     def test_closing_the_window_saves_like_leaving(self):
         with Game(files={"cm.dat": None, "so.dat": None}) as game:
