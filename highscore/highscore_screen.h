@@ -3,4 +3,9 @@
 
 #include "shell/screen.h"
 
+// Draws the screen's background and runs it.
 Next init_highscore();
+
+// Warns about a damaged file, shows the table row by row and waits for any key; then the main
+// menu with its highscore item highlighted.
+Next start_highscore();

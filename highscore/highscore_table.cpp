@@ -1,16 +1,91 @@
-// highscore/highscore_table.cpp: placeholder until the table lands.
+// highscore/highscore_table.cpp: the highscore methods of Play: the validity test, the best score
+// on the play screen, the entry test and the table on the highscore screen.
+#include "highscore/highscore_file.h"
 #include "play/play.h"
+#include "shell/resources.h"
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <string>
+
+namespace
+{
+
+constexpr int kBestScoreX = 30; // first digit of the best score on the play screen
+constexpr int kBestScoreY = 227;
+constexpr int kPlayDigitWidth = 15; // erasbmp09_18px: 15 x 20 per digit
+constexpr int kPlayDigitHeight = 20;
+
+constexpr int kTableTop = 96; // top of rank 1's row; each row is 23 pixels below the last
+constexpr int kRowStep = 23;
+constexpr int kNameX = 24;
+constexpr int kScoreX = 173;
+constexpr int kLinesX = 300;
+constexpr int kLetterWidth = 20; // cbmpaz_18px: 20 x 22 per letter
+constexpr int kLetterHeight = 22;
+constexpr int kTableDigitHeight = 20;
+constexpr int kRowPauseMs = 100; // the rows appear one by one
+
+// Only the digits have glyphs, so an edited file's negative number shows without its sign.
+std::string digits_of(int value)
+{
+    const int64_t v = value;
+    return std::to_string(v < 0 ? -v : v);
+}
+
+} // namespace
 
 int Play::is_highscore_valid()
 {
-    return 1;
+    return table_is_valid(read_table(kHighscoreFile)) ? 1 : 0;
 }
 
-void Play::set_best_score() {}
+void Play::set_best_score()
+{
+    const std::string digits = digits_of(best_score(read_table(kHighscoreFile, 2)));
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        const int d = digits[k] - '0';
+        blit(erasbmp09_18px, screen, kPlayDigitWidth * d, 0,
+             kBestScoreX + kPlayDigitWidth * static_cast<int>(k), kBestScoreY, kPlayDigitWidth,
+             kPlayDigitHeight);
+    }
+}
 
 int Play::is_new_highscore()
 {
-    return 0;
+    return enters_table(read_table(kHighscoreFile), score) ? 1 : 0;
 }
 
-void Play::output_highscore() {}
+void Play::output_highscore()
+{
+    bool found = false;
+    TableLines table = read_table(kHighscoreFile, kCheckLine, &found);
+    if (!found) {
+        // A missing file shows as 14 empty entries: no names, scores and lines of 0.
+        table.assign(kCheckLine, std::string());
+    }
+    auto draw_number = [this](const std::string& line, int x, int y) {
+        for (const char c : digits_of(decode_number(line))) {
+            const DigitGlyph& g = digit_glyphs[c - '0'];
+            blit(font_highscore_09, screen, g.x, 0, x, y, g.width, kTableDigitHeight);
+            x += g.width;
+        }
+    };
+    for (int r = 0; r < kRanks && 3u * r < table.size(); ++r) {
+        const int y = kTableTop + kRowStep * r;
+        const std::string name = decode_name(table[3 * r]);
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            blit(cbmpaz_18px, screen, kLetterWidth * (name[k] - 'a'), 0,
+                 kNameX + kLetterWidth * static_cast<int>(k), y, kLetterWidth, kLetterHeight);
+        }
+        // A file that ends inside an entry shows as far as it goes.
+        if (3u * r + 1 < table.size()) {
+            draw_number(table[3 * r + 1], kScoreX, y);
+        }
+        if (3u * r + 2 < table.size()) {
+            draw_number(table[3 * r + 2], kLinesX, y);
+        }
+        rest(kRowPauseMs);
+    }
+}

@@ -3,4 +3,30 @@
 
 #include "shell/screen.h"
 
+// Letters typed so far, 0 to 6; kept for the whole run and set back to 0 by each store.
+extern int letterpuffer;
+
+// The typed letters in lower case, then zero bytes; the first 100 bytes are the new entry's name
+// field. Only the first 6 are ever written, and they are cleared after each store.
+extern char highscore_name[256];
+
+// Where the name entry gets each key's character code: wait_key, or a script in the tests
+// (without a keyboard driver ureadkey has no keys to give).
+extern int (*name_entry_key)();
+
+// Draws the name-entry screen and runs it.
 Next init_new_highscore();
+
+// Takes letters until Enter or Escape, stores the result of the game in play, and returns to the
+// main menu with its first item highlighted. When the window is closed the result is stored as
+// Enter would, and the program ends.
+Next new_highscore();
+
+// One key step: a letter (capitals are taken as lower case) while fewer than 6 are typed, or
+// backspace, changes the name and its picture; true for Enter (13) or Escape (27), which end the
+// entry. Anything else does nothing.
+bool name_entry_step(int c);
+
+// Merges the typed name (or "name" when none was typed) with play's score and lines into
+// highscore.dat and makes the next entry start empty.
+void store_new_highscore();

@@ -1,0 +1,18 @@
+// highscore/table_update.h: merging a finished game's result into highscore.dat.
+#pragma once
+
+#include "highscore/highscore_file.h"
+
+#include <string>
+
+// The bytes of the file after a result enters the table. The entries read (at most 14; a line
+// missing from the last one reads as empty) are filled up with empty entries (no name, score 0,
+// lines 0) to 14; the new entry goes above the first whose score it reaches, so a tie goes above
+// the older entry; the last rank drops out. Entries that stay are written as read, byte for byte;
+// only the new entry, the fillers and the check line are encoded anew. The result always has 43
+// lines and passes table_is_valid.
+std::string updated_table(const TableLines& table, const std::string& name, int score, int lines);
+
+// Merges a result into highscore.dat in the working directory, whole or not at all. Returns false,
+// with the old file untouched, when the new one could not be written.
+bool store_highscore(const std::string& name, int score, int lines);
