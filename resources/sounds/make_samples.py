@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+"""Synthesise the three sound effects with sox.
+
+Usage: make_samples.py SOX out_dir
+
+Writes stonemove.wav, stonefallen.wav and new_level.wav: 22050 Hz, 16-bit, mono. They play at
+full volume over music at 150 of 255, so each is normalised close to full scale; sox's -R keeps
+every build byte-identical.
+"""
+
+import os
+import subprocess
+import sys
+
+RATE = "22050"
+
+
+def partials(length, *parts):
+    """sox arguments that synthesise several waves at once and mix them into one channel.
+
+    Each part is (wave, frequency, weight). synth gives each wave a channel of its own (on one
+    channel it would keep only the first), so they are generated side by side and remixed.
+    """
+    waves = []
+    for wave, frequency in ((p[0], p[1]) for p in parts):
+        waves += [wave] + ([frequency] if frequency else [])
+    weights = ",".join("%dv%s" % (n + 1, p[2]) for n, p in enumerate(parts))
+    return ["-r", RATE, "-c", str(len(parts)), "-n"], ["synth", "%.3f" % length] + waves + ["remix", weights]
+
+
+def write(sox, path, length, parts, effects, volume_db):
+    source, synth = partials(length, *parts)
+    command = [sox, "-R"] + source + ["-b", "16", "-c", "1", path] + synth + effects
+    subprocess.run(command + ["gain", "-n", str(volume_db)], check=True)
+
+
+def stonemove(sox, path):
+    # Turning is the most frequent action, so it gets the shortest sound: a dry tick of two
+    # partials a fifth apart, like a small wooden block, gone within a tenth of a second.
+    write(sox, path, 0.1, [("sine", "2200", 0.6), ("sine", "3300", 0.4)],
+          ["fade", "l", "0.001", "0.1", "0.095"], -2)
+
+
+def stonefallen(sox, path):
+    # A soft thud: a sine falling from 150 to 45 Hz with brown noise for the knock, darkened so
+    # that it sits under the tune instead of over it.
+    write(sox, path, 0.22, [("sine", "150-45", 0.8), ("brownnoise", None, 0.4)],
+          ["fade", "l", "0.004", "0.22", "0.2", "lowpass", "900"], -1)
+
+
+def new_level(sox, path):
+    # A rising chime: C6 E6 G6 C7, each a bell-like sine with a quieter octave above, 50 ms
+    # apart. The game plays it at 1.5x, which turns it into a brighter G-major chime of a
+    # quarter second.
+    notes = [(1047, 0.30, 0.00), (1319, 0.25, 0.05), (1568, 0.20, 0.10), (2093, 0.15, 0.15)]
+    inputs = []
+    for frequency, length, start in notes:
+        source, synth = partials(length, ("sine", str(frequency), 0.75), ("sine", str(2 * frequency), 0.25))
+        tone = [sox, "-R"] + source + ["-c", "1", "-p"] + synth
+        tone += ["fade", "l", "0.004", "%.3f" % length, "%.3f" % (length - 0.01), "pad", "%.3f" % start]
+        inputs += ["-v", "0.25", "|" + " ".join(tone)]
+    subprocess.run([sox, "-R", "-m"] + inputs + ["-b", "16", path, "gain", "-n", "-1"], check=True)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sox, out_dir = sys.argv[1:]
+    os.makedirs(out_dir, exist_ok=True)
+    for make in (stonemove, stonefallen, new_level):
+        make(sox, os.path.join(out_dir, make.__name__ + ".wav"))
+
+
+if __name__ == "__main__":
+    main()
