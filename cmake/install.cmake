@@ -86,8 +86,7 @@ set(CPACK_PACKAGE_NAME brondel)
 set(CPACK_PACKAGE_VENDOR "Brondel developers")
 set(CPACK_PACKAGE_CONTACT "Brondel developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "falling-block puzzle game
-Stones of four blocks fall one after the other into a well ten cells wide;
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Stones of four blocks fall one after the other into a well ten cells wide;
 move them sideways, turn them and drop them faster. Full rows vanish, rows
 of one colour are worth more, and every ten rows the level rises and the
 stones fall faster. The game keeps a table of the fourteen best results and
