@@ -20,9 +20,10 @@ the Python standard library is used; run the tests with /usr/bin/python3.
 Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
         cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out.
-    faketime: e.g. "2026-01-01 12:00:00": time(NULL) returns exactly this for the whole run, so
-        every srand(time(NULL)) gets the same seed; the monotonic clock that Allegro's timer and
-        rest() use keeps running.
+    faketime: e.g. "2026-01-01 12:00:00" (UTC) or seconds since 1970: time(NULL) returns exactly
+        this for the whole run, so every srand(time(NULL)) gets the same seed and the stones are
+        known. Only time() is replaced (frozen_time.c): the clocks behind Allegro's timer and
+        rest() run on, which libfaketime's frozen clock would stop.
     resources: which of the build's resource files are linked into the working directory.
     display: False runs the game with no DISPLAY at all.
   Entering the `with` block starts the game (and, with a display, waits for its window).
@@ -58,11 +59,13 @@ The screen runs at 16 bits and the X server shows it at 24; the dump expands 16 
 own way, so channels may differ by a few units: TOLERANCE allows that and no more.
 
 Environment: BRONDEL_BUILD_DIR (the build directory: brondel, images.dat, sounds.dat,
-patches.dat), BRONDEL_DUMP_IMAGES (the dump_images tool), BRONDEL_E2E_ARTIFACTS (where captures
-of failed waits go; default BUILD_DIR/e2e-artifacts). CMake sets the first two.
+patches.dat), BRONDEL_DUMP_IMAGES (the dump_images tool), BRONDEL_FROZEN_TIME_LIB (the time()
+shim), BRONDEL_E2E_ARTIFACTS (where captures of failed waits go; default BUILD_DIR/e2e-artifacts).
+CMake sets all but the last; without them the paths default to the repository's build/.
 """
 
 import array
+import calendar
 import ctypes
 import ctypes.util
 import math
@@ -88,7 +91,8 @@ WIDTH, HEIGHT = 400, 500
 XVFB_SCREEN = "640x600x24"
 TOLERANCE = 12
 MASK = (255, 0, 255)
-LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+FROZEN_TIME_LIB = os.environ.get("BRONDEL_FROZEN_TIME_LIB",
+                                 os.path.join(BUILD_DIR, "tests", "e2e", "libfrozen_time.so"))
 # The menu items' rows and their pictures: item i at y 139 + 50 i, imenu[2i] plain, [2i+1] lit.
 MENU_Y = [139 + 50 * i for i in range(5)]
 
@@ -297,10 +301,11 @@ class Game:
         if self.use_display:
             self._start_xvfb()
             env["DISPLAY"] = self.display
-        if self.faketime:
-            # A frozen wall clock; the monotonic clock stays real, or no timer would ever fire.
-            env.update(LD_PRELOAD=LIBFAKETIME, FAKETIME=self.faketime,
-                       FAKETIME_DONT_FAKE_MONOTONIC="1")
+        if self.faketime is not None:
+            seconds = self.faketime
+            if isinstance(seconds, str):
+                seconds = calendar.timegm(time.strptime(seconds, "%Y-%m-%d %H:%M:%S"))
+            env.update(LD_PRELOAD=FROZEN_TIME_LIB, BRONDEL_FROZEN_TIME=str(int(seconds)))
         self._game = subprocess.Popen([BRONDEL], cwd=self.workdir, env=env,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, start_new_session=True)
@@ -333,13 +338,10 @@ class Game:
         return dict(os.environ, DISPLAY=self.display)
 
     def _wait_window(self, timeout=15):
+        # A game that ends before showing its window leaves self.window None: wait_exit() and
+        # stderr tell why, and any look at the window fails.
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self._game.poll() is not None:
-                self.stdout, self.stderr = (s.decode(errors="replace")
-                                            for s in self._game.communicate())
-                raise AssertionError("brondel ended (status %d) before its window showed: %s"
-                                     % (self._game.returncode, self.stderr.strip()))
+        while self._game.poll() is None:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brondel$"],
                                    env=self._xenv(), capture_output=True, text=True)
             if found.returncode == 0 and found.stdout.split():
@@ -347,8 +349,9 @@ class Game:
                 subprocess.run(["xdotool", "windowfocus", "--sync", str(self.window)],
                                env=self._xenv(), check=True, timeout=10)
                 return
+            if time.monotonic() > deadline:
+                raise AssertionError("no window named Brondel within %d s" % timeout)
             time.sleep(0.05)
-        raise AssertionError("no window named Brondel within %d s" % timeout)
 
     def wait_exit(self, timeout=10):
         """The game's exit status; a game still running after `timeout` seconds is killed."""
@@ -404,6 +407,9 @@ class Game:
     # -- looking -----------------------------------------------------------------------------
 
     def capture(self):
+        if self.window is None:
+            raise AssertionError("brondel ended (status %s) before its window showed"
+                                 % self._game.poll())
         shot = subprocess.run(["xwd", "-root", "-silent"], env=self._xenv(), check=True,
                               capture_output=True, timeout=10).stdout
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(self.window)],

@@ -1,0 +1,130 @@
+"""The shell in a real window: intro, main menu, credits, the ways out, the music, start-up errors."""
+
+import os
+import time
+import unittest
+
+from harness import Game, setting_file
+
+# No music unless a case is about it: the sound capture then stays small.
+QUIET = {"cm.dat": setting_file(4)}
+STATE_FILES = {"cm.dat", "so.dat", "highscore.dat"}
+RESOURCES = {"images.dat", "sounds.dat"}
+
+
+def menu_at(game, item):
+    """From the first menu (item 0), moves the highlight down to `item`."""
+    for i in range(item):
+        game.press("Down")
+        game.wait_for_menu(i + 1)
+
+
+class IntroAndMenu(unittest.TestCase):
+    def test_intro_stays_then_fades_into_the_menu_with_item_0(self):
+        with Game(files=QUIET) as game:
+            game.wait_for("background_intro", timeout=5)
+            seen = time.monotonic()
+            game.wait_for_menu(0)
+            # 2 s of picture, 50 fade frames and 0.4 s of black before the menu.
+            self.assertGreater(time.monotonic() - seen, 2.3)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+    def test_up_and_down_wrap_around(self):
+        with Game(files=QUIET) as game:
+            game.wait_for_menu(0)
+            for key, item in [("Up", 4), ("Down", 0), ("Down", 1), ("Up", 0), ("Up", 4),
+                              ("Up", 3)]:
+                game.press(key)
+                game.wait_for_menu(item)
+            game.press("x")  # not a menu key: nothing changes
+            time.sleep(0.3)
+            game.wait_for_menu(3, timeout=0)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+    def test_credits_and_back_highlight_item_2(self):
+        with Game(files=QUIET) as game:
+            game.wait_for_menu(0)
+            menu_at(game, 2)
+            game.press("Return")
+            game.wait_for("background_credits")
+            game.press("q")
+            game.wait_for_menu(2)
+            game.press("space")
+            game.wait_for("background_credits")
+            game.press("Escape")  # any key leaves the credits, Escape too
+            game.wait_for_menu(2)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+
+class WaysOut(unittest.TestCase):
+    def test_escape_from_any_item_ends_with_status_0(self):
+        for item in range(5):
+            with self.subTest(item=item), Game(files=QUIET) as game:
+                game.wait_for_menu(0)
+                menu_at(game, item)
+                game.press("Escape")
+                self.assertEqual(game.wait_exit(), 0)
+                # The game writes nothing but its state files.
+                self.assertLessEqual(set(os.listdir(game.workdir)), STATE_FILES | RESOURCES)
+
+    def test_choosing_the_last_item_ends_with_status_0(self):
+        with Game(files=QUIET) as game:
+            game.wait_for_menu(0)
+            game.press("Up")
+            game.wait_for_menu(4)
+            game.press("Return")
+            self.assertEqual(game.wait_exit(), 0)
+
+    def test_close_button_ends_with_status_0(self):
+        for where in ["menu", "credits"]:
+            with self.subTest(where=where), Game(files=QUIET) as game:
+                game.wait_for_menu(0)
+                if where == "credits":
+                    menu_at(game, 2)
+                    game.press("Return")
+                    game.wait_for("background_credits")
+                game.close_window()
+                self.assertEqual(game.wait_exit(), 0)
+
+
+class Music(unittest.TestCase):
+    def music_after_the_intro(self, choice):
+        with Game(files={"cm.dat": setting_file(choice)}) as game:
+            game.wait_for_menu(0)
+            mark = game.audio_mark()
+            time.sleep(1.5)
+            rms = game.audio_rms(since=mark)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+            return rms
+
+    def test_each_track_is_audible(self):
+        for choice in range(4):
+            with self.subTest(track=choice):
+                self.assertGreater(self.music_after_the_intro(choice), 300)
+
+    def test_choice_4_is_silence(self):
+        self.assertLess(self.music_after_the_intro(4), 1)
+
+
+class StartUpErrors(unittest.TestCase):
+    def assert_one_line(self, game, expected):
+        self.assertEqual(game.wait_exit(), 1)
+        lines = game.stderr.splitlines()
+        self.assertEqual(len(lines), 1, game.stderr)
+        self.assertIn(expected, lines[0])
+
+    def test_no_display(self):
+        with Game(display=False) as game:
+            self.assert_one_line(game, "brondel: no display")
+
+    def test_missing_images_dat(self):
+        with Game(resources=("sounds.dat",)) as game:
+            self.assert_one_line(game, "images.dat not found in " + game.workdir)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
