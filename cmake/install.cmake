@@ -18,9 +18,7 @@ set(BRONDEL_INSTALL_GAMEDIR lib/brondel
 set(BRONDEL_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brondel
     CACHE STRING "Where the game's resource files are installed, relative to the prefix")
 set(BRONDEL_APP_ID brondel.game.brondel)
-if(NOT DEFINED BRONDEL_ICON_SVG)
-    set(BRONDEL_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/images/icon.svg)
-endif()
+set(BRONDEL_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/images/icon.svg)
 set(BRONDEL_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 set(BRONDEL_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
