@@ -1,6 +1,29 @@
-// play/play_screen.h: the play screen.
+// play/play_screen.h: the play screen: the tick handler, the game's start and its loop.
 #pragma once
 
+#include "play/play_loop.h"
 #include "shell/screen.h"
 
+#include <atomic>
+
+// Ticks of 1/240 s since the play timer was installed; counted only during a game.
+extern std::atomic<int> timer_count;
+
+// The play timer's handler, run on the library's timer thread: counts a tick and wakes the loop.
+void timer_callback();
+
+// Starts the timer, draws the play screen, resets the game and runs it.
 Next init_play();
+
+// Runs the game until it is lost or left, then hands over to the name entry or the menu.
+Next start_play();
+
+// What the last game's loop did, for the benchmark: its counts and the ticks it ran through.
+struct PlayReport {
+    PlayCounts counts;
+    int first_tick = 0;   // the first tick a pass ran for
+    int last_tick = 0;    // the last tick a pass ran for
+    int paused_ticks = 0; // ticks that passed while the loop waited in a pause
+};
+
+extern PlayReport last_play_report;

@@ -1,0 +1,78 @@
+// play/counters.cpp: the score, lines, level and play-time counters beside the well.
+#include "play/play.h"
+
+#include "play/rules.h"
+#include "shell/resources.h"
+
+#include <allegro.h>
+
+#include <string>
+
+namespace
+{
+
+// Counter rows and columns, in screen pixels; a digit glyph is 15 x 20.
+constexpr int kDigitWidth = 15;
+constexpr int kScoreY = 277;
+constexpr int kLinesY = 328;
+constexpr int kLevelY = 173;
+constexpr int kTimeY = 377;
+constexpr int kLeftAlignedX = 30; // first digit of the score and the lines
+constexpr int kOneDigitLevelX = 76;
+constexpr int kTwoDigitLevelX = 67; // covers the one-digit cell, so 10 leaves no trace of 9
+constexpr int kLastMinuteX = 64;    // the minutes grow leftwards from here
+constexpr int kSecondsX = 84;
+
+// An opaque copy that covers the whole digit cell, so the old digit needs no erasing.
+void draw_digit(int d, int x, int y)
+{
+    blit(erasbmp09_18px, screen, kDigitWidth * d, 0, x, y, kDigitWidth, 20);
+}
+
+void draw_number(int value, int x, int y)
+{
+    for (char c : std::to_string(value)) {
+        draw_digit(c - '0', x, y);
+        x += kDigitWidth;
+    }
+}
+
+} // namespace
+
+void Play::set_score(int points)
+{
+    score += points;
+    draw_number(score, kLeftAlignedX, kScoreY);
+}
+
+void Play::set_lines()
+{
+    draw_number(lines, kLeftAlignedX, kLinesY);
+}
+
+void Play::set_time()
+{
+    advance_clock(minutes, seconds);
+    const std::string shown = std::to_string(minutes);
+    int x = kLastMinuteX;
+    for (auto c = shown.rbegin(); c != shown.rend(); ++c) {
+        draw_digit(*c - '0', x, kTimeY);
+        x -= kDigitWidth;
+    }
+    draw_digit(seconds / 10, kSecondsX, kTimeY);
+    draw_digit(seconds % 10, kSecondsX + kDigitWidth, kTimeY);
+}
+
+void Play::next_level()
+{
+    ++level;
+    // From level 13 on the level still counts, but the pace, the bonus and the number shown stay.
+    if (level > kLastLevel) {
+        return;
+    }
+    if (level_bonus(level) > 0) {
+        set_score(level_bonus(level));
+    }
+    fall_interval -= kFallIntervalStep;
+    draw_number(level, level <= 9 ? kOneDigitLevelX : kTwoDigitLevelX, kLevelY);
+}

@@ -1,0 +1,153 @@
+// play/play_loop.cpp: the rules of one pass of the play loop.
+#include "play/play_loop.h"
+
+#include "play/rules.h"
+#include "shell/globals.h"
+#include "shell/resources.h"
+
+namespace
+{
+
+constexpr int kWindow = 16;     // keys other than P are read once in 16 ticks
+constexpr int kRepeat = 15;     // a stamp holds its key back for the rest of its window
+constexpr int kTurnRepeat = 34; // a held turn key acts every third window
+constexpr int kRearm = 15;
+constexpr int kPauseAgain = 20;
+constexpr int kClockTicks = 240;
+constexpr int kClockRepeat = 7;
+constexpr int kClockReset = 30;
+// A game lost at once is noticed only after the start-up pause has shown it.
+constexpr int kLostNoticed = 180;
+
+constexpr int kNormalPitch = 1000;
+constexpr int kHighPitch = 1500;
+
+void play_effect(SAMPLE* sample, int frequency)
+{
+    play_sample(sample, 255, 100, frequency, 0);
+}
+
+} // namespace
+
+PlayKeys held_play_keys()
+{
+    PlayKeys k;
+    k.p = key[KEY_P];
+    k.esc = key[KEY_ESC];
+    k.up = key[KEY_UP];
+    k.space = key[KEY_SPACE];
+    k.left = key[KEY_LEFT];
+    k.right = key[KEY_RIGHT];
+    k.down = key[KEY_DOWN];
+    return k;
+}
+
+PlayLoop::PlayLoop(Play& game) : sound(play_effect), game_(game) {}
+
+void PlayLoop::resume(int now)
+{
+    pause_state = 1;
+    last_pause = now;
+    clear_keybuf();
+}
+
+void PlayLoop::land()
+{
+    game_.destroy_lines();
+    // One sound per landing: the new-level sound once for each level up to the last, when the
+    // lines end on a multiple of ten; a landing that carries them past one sounds as usual.
+    if (game_.lines % 10 == 0 && brondel.sound_on == 1 && game_.level <= kLastLevel &&
+        game_.level != announced_level) {
+        sound(new_level, kHighPitch);
+        announced_level = game_.level;
+    } else if (brondel.sound_on == 1) {
+        sound(stonefallen, kNormalPitch);
+    }
+    game_.new_stone();
+}
+
+PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
+{
+    if (keys.p && pause_state == 1 && last_pause + kRearm < t) {
+        pause_state = 0;
+        last_pause = t;
+    }
+    if (keys.p && pause_state == 0 && last_pause + kPauseAgain < t) {
+        clear_keybuf();
+        return PassEnd::pause;
+    }
+
+    if (t % kWindow == 0) {
+        ++counts.windows;
+        if (keys.down && last_drop + kRepeat < t) {
+            // The fall is tested before the move: a blocked fall lands the stone without a point.
+            if (game_.check_collision(kFall) != 0) {
+                land();
+            } else {
+                game_.stone_fall();
+                game_.set_score(1);
+            }
+            last_drop = t;
+            clear_keybuf();
+        }
+        if (keys.esc) {
+            return PassEnd::escape;
+        }
+        if ((keys.up || keys.space) && last_turn + kTurnRepeat < t && last_shift + kRepeat < t) {
+            if (game_.check_collision(kTurn) == 0) {
+                game_.stone_rotate();
+                // Turning the square changes nothing the player can see, so it is silent.
+                if (game_.stone != 1 && brondel.sound_on == 1) {
+                    sound(stonemove, kNormalPitch);
+                }
+            }
+            // A refused turn still waits its turn before the next try.
+            last_turn = t;
+            clear_keybuf();
+        }
+        if (keys.left && last_shift + kRepeat < t) {
+            if (game_.check_collision(kLeft) == 0) {
+                game_.stone_left();
+            }
+            last_shift = t;
+            clear_keybuf();
+        }
+        // With both held only Left acts: it has just set last_shift.
+        if (keys.right && last_shift + kRepeat < t) {
+            last_shift = t;
+            if (game_.check_collision(kRight) == 0) {
+                game_.stone_right();
+            }
+            clear_keybuf();
+        }
+        if (game_.lost == 1 && t > kLostNoticed) {
+            return PassEnd::lost;
+        }
+    }
+
+    if (t % game_.fall_interval == 0) {
+        ++counts.falls_due;
+        // A soft drop or landing in this window has set last_drop to t and so holds this back.
+        if (last_drop + kRepeat < t) {
+            if (game_.check_collision(kFall) != 0) {
+                land();
+            } else {
+                game_.stone_fall();
+            }
+            last_drop = t;
+            ++counts.falls_done;
+        } else {
+            ++counts.falls_held;
+        }
+    }
+
+    if (t % kClockTicks == 0 && last_clock + kClockRepeat < t) {
+        last_clock = t;
+        game_.set_time();
+        ++counts.clock_steps;
+    }
+    if (t % kClockReset != 0) {
+        last_clock = 0;
+    }
+    return PassEnd::go_on;
+}

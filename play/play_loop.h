@@ -1,0 +1,71 @@
+// play/play_loop.h: the rules of one pass of the play loop, driven tick by tick.
+#pragma once
+
+#include "play/play.h"
+
+#include <allegro.h>
+
+// The keys a pass acts on, as held when the pass runs.
+struct PlayKeys {
+    bool p = false;
+    bool esc = false;
+    bool up = false;
+    bool space = false;
+    bool left = false;
+    bool right = false;
+    bool down = false;
+};
+
+// The keys held now, from the library's key-state array.
+PlayKeys held_play_keys();
+
+// What a pass leaves to the screen that runs it.
+enum class PassEnd {
+    go_on,  // the next tick's pass follows
+    pause,  // wait for any key, then resume()
+    escape, // play ends at once
+    lost,   // the game-over animation, a key, and play ends
+};
+
+// How a loop fared, for the benchmark: windows and automatic falls it acted on.
+struct PlayCounts {
+    int windows = 0;     // passes on a multiple of 16
+    int falls_due = 0;   // passes on a multiple of fall_interval
+    int falls_held = 0;  // of those, held back by a soft drop within the last 15 ticks
+    int falls_done = 0;  // automatic falls and landings made
+    int clock_steps = 0; // calls of set_time
+};
+
+// The state of one game's loop. Every stamp is a tick of 1/240 s; a test of the form
+// stamp + 15 < t first passes in the window after the one that set the stamp.
+class PlayLoop
+{
+public:
+    explicit PlayLoop(Play& game);
+
+    // One pass for tick t (t > 0): the pause keys in every pass, the other keys in windows
+    // (t a multiple of 16), then the automatic fall and the clock.
+    PassEnd pass(int t, const PlayKeys& keys);
+
+    // After the pause's key wait; now is the tick the wait ended on.
+    void resume(int now);
+
+    int last_drop = 0;   // the last downward step: soft drop, automatic fall, or a landing
+    int last_shift = 0;  // the last attempt to move sideways
+    int last_turn = 0;   // the last attempt to turn
+    int pause_state = 0; // 0: P pauses; 1: a pause has just ended and P must re-arm first
+    int last_pause = 0;  // when the last pause ended or P re-armed
+    int last_clock = 0;  // the tick of the last set_time, or 0
+    int announced_level = 1;
+
+    PlayCounts counts;
+
+    // Plays a sound effect at full volume, pan 100, frequency in per mille; only called when
+    // brondel.sound_on is 1. Tests replace it to hear what the loop plays.
+    void (*sound)(SAMPLE* sample, int frequency);
+
+private:
+    void land();
+
+    Play& game_;
+};

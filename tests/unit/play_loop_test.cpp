@@ -1,0 +1,235 @@
+// tests/unit/play_loop_test.cpp: the play loop's passes, driven tick by tick with scripted keys.
+#include "play/play_loop.h"
+#include "play/rules.h"
+#include "shell/globals.h"
+#include "shell/resources.h"
+#include "tests/unit/headless.h"
+#include "tests/unit/play_well.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> heard;
+
+void hear(SAMPLE* sample, int frequency)
+{
+    const std::string name = sample == new_level     ? "new_level"
+                             : sample == stonefallen ? "stonefallen"
+                             : sample == stonemove   ? "stonemove"
+                                                     : "?";
+    heard.push_back(name + "@" + std::to_string(frequency));
+}
+
+// A game with a square standing at its starting place, and a loop that reports its sounds.
+struct Game {
+    std::unique_ptr<Play> play = empty_game();
+    PlayLoop loop{*play};
+
+    Game(int kind = 1)
+    {
+        heard.clear();
+        brondel.sound_on = 1;
+        play->stone = kind;
+        play->next_stone = 1;
+        play->create_stone();
+        loop.sound = hear;
+    }
+
+    // Runs the passes for ticks from..to with the same keys held; stops at the first pass that
+    // does not go on and returns how it ended and at which tick.
+    std::pair<PassEnd, int> run(int from, int to, const PlayKeys& keys)
+    {
+        for (int t = from; t <= to; ++t) {
+            const PassEnd end = loop.pass(t, keys);
+            if (end != PassEnd::go_on) {
+                return {end, t};
+            }
+        }
+        return {PassEnd::go_on, to};
+    }
+};
+
+PlayKeys held(const std::string& names)
+{
+    PlayKeys k;
+    k.p = names.find('P') != std::string::npos;
+    k.esc = names.find('E') != std::string::npos;
+    k.up = names.find('U') != std::string::npos;
+    k.space = names.find('S') != std::string::npos;
+    k.left = names.find('L') != std::string::npos;
+    k.right = names.find('R') != std::string::npos;
+    k.down = names.find('D') != std::string::npos;
+    return k;
+}
+
+} // namespace
+
+TEST(PlayLoop, DownDropsOneRowPerWindowForAPointAndLandsWithoutOne)
+{
+    REQUIRE_RESOURCES();
+    Game g; // the square starts with its lower blocks in row 3
+    // From tick 1 to 288 there are 18 windows; the first drops at 16, as 0 + 15 < 16.
+    g.run(1, 16 * 18, held("D"));
+    EXPECT_EQ(g.play->pivot.y, 21);
+    EXPECT_EQ(g.play->score, 18);
+    // The next window lands it without a point, and a new stone enters.
+    g.run(16 * 18 + 1, 16 * 19, held("D"));
+    EXPECT_EQ(g.play->score, 18);
+    EXPECT_EQ(g.play->fields[4][21], kSettled);
+    EXPECT_EQ(g.play->pivot.y, 3);
+    EXPECT_EQ(heard, std::vector<std::string>{"stonefallen@1000"});
+}
+
+TEST(PlayLoop, TheAutomaticFallComesEveryIntervalButNeverAfterADropInTheSameWindow)
+{
+    REQUIRE_RESOURCES();
+    Game g;
+    g.run(1, 207, held(""));
+    EXPECT_EQ(g.play->pivot.y, 3);
+    g.run(208, 208, held(""));
+    EXPECT_EQ(g.play->pivot.y, 4);
+    // At 416 Down acts first and the automatic fall of the same window holds back.
+    g.run(209, 415, held(""));
+    g.run(416, 416, held("D"));
+    EXPECT_EQ(g.play->pivot.y, 5);
+    EXPECT_EQ(g.loop.counts.falls_due, 2);
+    EXPECT_EQ(g.loop.counts.falls_held, 1);
+}
+
+TEST(PlayLoop, SidewaysAndTurnsWaitForTheirStamps)
+{
+    REQUIRE_RESOURCES();
+    const struct {
+        const char* what;
+        int kind;
+        const char* keys;
+        int to_tick;
+        int pivot_x;
+        int rotation;
+        int sounds;
+    } cases[] = {
+        {"Left and Right held: only Left acts", 1, "LR", 64, 0, 0, 0},
+        {"Left moves a column a window", 1, "L", 48, 1, 0, 0},
+        {"Right moves a column a window", 1, "R", 48, 7, 0, 0},
+        // The first turn comes once 0 + 34 < t, in the third window.
+        {"Up turns every third window", 4, "U", 16 * 10, 4, 3, 3},
+        {"Space turns like Up", 4, "S", 16 * 3, 4, 1, 1},
+        {"the square turns in silence", 1, "U", 16 * 6, 4, 2, 0},
+        {"Up and Left act in the same window", 4, "UL", 16 * 4, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(c.kind);
+        g.play->fall_interval = 10000; // no automatic fall in the way
+        g.run(1, c.to_tick, held(c.keys));
+        EXPECT_EQ(g.play->pivot.x, c.pivot_x);
+        EXPECT_EQ(g.play->rotation, c.rotation);
+        EXPECT_EQ(static_cast<int>(heard.size()), c.sounds);
+    }
+}
+
+TEST(PlayLoop, ARefusedTurnStillWaitsItsTurn)
+{
+    REQUIRE_RESOURCES();
+    Game g(4);
+    g.play->fall_interval = 10000;
+    g.play->fields[4][4] = kSettled; // the T's next form needs (4, 4)
+    g.run(1, 48, held("U"));
+    EXPECT_EQ(g.play->rotation, 0);
+    EXPECT_EQ(g.loop.last_turn, 48);
+    g.play->fields[4][4] = kEmpty;
+    g.run(49, 95, held("U"));
+    EXPECT_EQ(g.play->rotation, 0) << "not before the third window after the refusal";
+    g.run(96, 96, held("U"));
+    EXPECT_EQ(g.play->rotation, 1);
+}
+
+TEST(PlayLoop, PauseArmsRearmsAndEscapeEndsAtAWindow)
+{
+    REQUIRE_RESOURCES();
+    Game g;
+    // The first P pauses at once, in any pass after tick 20.
+    EXPECT_EQ(g.run(5, 30, held("P")), std::make_pair(PassEnd::pause, 21));
+    g.loop.resume(500);
+    // Still held after the pause: the first P only re-arms, 16 ticks after the resume ...
+    EXPECT_EQ(g.run(501, 516, held("P")), std::make_pair(PassEnd::go_on, 516));
+    EXPECT_EQ(g.loop.pause_state, 0);
+    EXPECT_EQ(g.loop.last_pause, 516);
+    // ... and pauses when held for more than 20 ticks after the re-arm.
+    EXPECT_EQ(g.run(517, 600, held("P")), std::make_pair(PassEnd::pause, 537));
+
+    Game e;
+    EXPECT_EQ(e.run(1, 100, held("E")), std::make_pair(PassEnd::escape, 16));
+}
+
+TEST(PlayLoop, ALostGameIsNoticedAtAWindowAfterTick180)
+{
+    REQUIRE_RESOURCES();
+    Game g;
+    g.play->lost = 1;
+    EXPECT_EQ(g.run(1, 300, held("")), std::make_pair(PassEnd::lost, 192));
+}
+
+TEST(PlayLoop, TheClockStepsOncePerSecondOfTicks)
+{
+    REQUIRE_RESOURCES();
+    Game g;
+    g.play->fall_interval = 10000;
+    g.run(1, 240 * 3 - 1, held(""));
+    EXPECT_EQ(g.play->seconds, 2);
+    g.run(240 * 3, 240 * 3, held(""));
+    EXPECT_EQ(g.play->seconds, 3);
+    EXPECT_EQ(g.loop.counts.clock_steps, 3);
+}
+
+TEST(PlayLoop, ALandingSoundsTheNewLevelOncePerLevelUpToTwelve)
+{
+    REQUIRE_RESOURCES();
+    const struct {
+        const char* what;
+        int lines_before;
+        int full_rows;
+        int level;
+        int announced;
+        int sound_on;
+        const char* heard;
+    } cases[] = {
+        {"no rows", 3, 0, 1, 1, 1, "stonefallen@1000"},
+        {"lines 8 to 10", 8, 2, 1, 1, 1, "new_level@1500"},
+        {"lines 9 to 11 pass ten without ending on it", 9, 2, 1, 1, 1, "stonefallen@1000"},
+        {"ending on 20 lines, level 3 not yet announced", 20, 0, 3, 2, 1, "new_level@1500"},
+        {"ending on 20 lines, level 3 announced", 20, 0, 3, 3, 1, "stonefallen@1000"},
+        {"lines 118 to 120 reach level 13", 118, 2, 12, 12, 1, "stonefallen@1000"},
+        {"sound off", 8, 2, 1, 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g; // a square in columns 4 and 5, rows 2 and 3
+        g.play->fall_interval = 10000;
+        g.play->lines = c.lines_before;
+        g.play->level = c.level;
+        g.loop.announced_level = c.announced;
+        brondel.sound_on = c.sound_on;
+        for (int y = 21; y > 21 - c.full_rows; --y) {
+            for (int x = 0; x < kColumns; ++x) {
+                if (x != 4 && x != 5) {
+                    g.play->fields[x][y] = kSettled;
+                    g.play->field_colours[x][y] = 1;
+                }
+            }
+        }
+        // The square lands once, at the window after it reaches row 21.
+        g.run(1, 16 * 19, held("D"));
+        if (std::string(c.heard).empty()) {
+            EXPECT_TRUE(heard.empty());
+        } else {
+            EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        }
+    }
+    brondel.sound_on = 1;
+}
