@@ -35,10 +35,11 @@ def write(sox, path, length, parts, effects, volume_db):
 
 
 def stonemove(sox, path):
-    # Turning is the most frequent action, so it gets the shortest sound: a dry tick of two
-    # partials a fifth apart, like a small wooden block, gone within a tenth of a second.
+    # Turning is the most frequent action, so it gets the shortest sound: a tick of two partials
+    # a fifth apart, like a small wooden block, gone within a tenth of a second. It fades out
+    # evenly rather than steeply so that it carries over the music despite being so short.
     write(sox, path, 0.1, [("sine", "2200", 0.6), ("sine", "3300", 0.4)],
-          ["fade", "l", "0.001", "0.1", "0.095"], -2)
+          ["fade", "t", "0.001", "0.1", "0.099"], -1)
 
 
 def stonefallen(sox, path):
