@@ -35,8 +35,8 @@ std::string updated_table(const TableLines& table, const std::string& name, int 
         }
         entries.push_back(e);
     }
-    // The design's store wrote a short table with its check line right after the last entry, where
-    // the test never looks; empty entries keep the check line at line 43.
+    // The test reads the check value only from line 43, so a short table is filled up with
+    // empty entries rather than written with its check line straight after its last entry.
     while (entries.size() < kRanks) {
         entries.push_back(encoded_entry("", 0, 0));
     }
