@@ -1,0 +1,537 @@
+"""Every picture of images.dat, drawn with Pillow. Positions here are the screen positions where
+the game draws or blits into these pictures; they must stay in step with the code."""
+
+from PIL import Image, ImageDraw, ImageFilter
+
+import art
+from art import AMBER, AMBER_DEEP, BAR_TEXT, CYAN, DIM, MUTED, PANEL, TEXT, font, text
+
+W, H = 400, 500
+
+# ---------------------------------------------------------------------------------------------
+# Positions the game draws at (pixels of the 400 x 500 screen)
+
+MENU_TOP, MENU_STEP = 139, 50  # item i at (0, 139 + 50 i), 400 x 50
+MENU_ITEMS = ("Play", "Highscores", "Credits", "Settings", "Exit")
+
+WELL = (166, 49, 365, 448)  # visible well, inclusive
+CELL = 20
+PREVIEW = (34, 29, 113, 108)  # 80 x 80 preview square, inclusive
+DIGIT_W, DIGIT_H = 15, 20  # erasbmp09_18px cells
+COUNTERS = {  # label, y of the digits' top
+    "level": ("LEVEL", 173),
+    "best": ("BEST", 227),
+    "score": ("SCORE", 277),
+    "lines": ("LINES", 328),
+    "time": ("TIME", 377),
+}
+TIME_COLON_X = (79, 83)  # between the minutes' last cell (64..78) and the seconds (84..113)
+
+GAME_OVER_SIZE = (238, 171)  # each quadrant of game_over; blitted to (147, 155)
+
+TABLE_TOP, TABLE_STEP, TABLE_ROWS = 96, 23, 14  # highscore row r top at 96 + 23 r
+TABLE_NAME_X, TABLE_SCORE_X, TABLE_LINES_X = 24, 173, 300
+LETTER_W, LETTER_H = 20, 22
+
+NAME_FIELD = (115, 195, 254, 216)  # inclusive: blank cell at 115, letters at 135..254
+
+SETTINGS_LABELS = (116, 205, 412)  # music, sound effects, back: (0, y), 400 x 40
+SETTINGS_MUSIC_AT = (0, 163)  # 400 x 40
+SETTINGS_SOUND_AT = (150, 247)  # 160 x 40
+SETTINGS_ITEM_H = 40
+MUSIC_NAMES = ("Track 1", "Track 2", "Track 3", "Track 4", "No music")
+
+# The proportional digits of the highscore table: (x, width) of digit d in font_highscore_09.
+DIGIT_GLYPHS = ((0, 14), (14, 8), (22, 13), (35, 13), (48, 13), (61, 13), (74, 13), (87, 12),
+                (99, 13), (112, 12))
+assert all(DIGIT_GLYPHS[d][0] + DIGIT_GLYPHS[d][1] == DIGIT_GLYPHS[d + 1][0] for d in range(9))
+assert DIGIT_GLYPHS[9][0] + DIGIT_GLYPHS[9][1] == 124
+
+# Glyphs of the tables and counters sit on this baseline, so letters (22 high) and digits
+# (20 high) blitted at the same row top line up.
+GLYPH_BASELINE = 17
+
+# ---------------------------------------------------------------------------------------------
+# Shared pieces
+
+
+def backdrop():
+    """The night-sky background shared by every screen: a vertical gradient, a soft glow and a
+    few faint blocks drifting down."""
+    img = art.vertical_gradient((W, H), art.SKY_TOP, art.SKY_BOTTOM)
+    art.radial_glow(img, (200, 90), 210, (70, 48, 130), 0.55)
+    art.radial_glow(img, (330, 470), 160, (90, 30, 90), 0.35)
+    d = ImageDraw.Draw(img, "RGBA")
+    # Ghost stones: outlines only, barely there, so text stays readable wherever it lands.
+    ghosts = (
+        ((18, 428), ((0, 0), (1, 0), (1, 1), (2, 1))),
+        ((330, 36), ((0, 0), (0, 1), (0, 2), (1, 2))),
+        ((346, 300), ((0, 0), (1, 0), (0, 1), (1, 1))),
+        ((24, 60), ((1, 0), (0, 1), (1, 1), (2, 1))),
+        ((300, 440), ((0, 0), (1, 0), (2, 0), (3, 0))),
+    )
+    for (ox, oy), cells in ghosts:
+        for cx, cy in cells:
+            x, y = ox + cx * 18, oy + cy * 18
+            d.rectangle((x, y, x + 16, y + 16), outline=(150, 160, 255, 22), width=1)
+            d.rectangle((x + 3, y + 3, x + 13, y + 13), fill=(150, 160, 255, 8))
+    return img
+
+
+def title(img, cx, baseline, size, spacing=2):
+    fnt = font("title", size)
+    art.gradient_text(img, (cx, baseline), "BRONDEL", fnt, (255, 226, 128), AMBER_DEEP,
+                      anchor="ms", spacing=spacing, outline=(2, (34, 14, 40)),
+                      glow=(10, (255, 140, 40), 0.6))
+
+
+def block_row(img, cx, y, size=12, gap=4):
+    """The five block colours in a row: the game's signature under its titles."""
+    n = len(art.BLOCK_COLOURS)
+    x0 = cx - (n * size + (n - 1) * gap) // 2
+    for c in range(n):
+        b = block(c).resize((size, size), Image.LANCZOS)
+        img.paste(b, (x0 + c * (size + gap), y))
+
+
+def heading(img, s, y=52):
+    """Screen title: League Spartan, amber, with the block row under it."""
+    fnt = font("title", 34)
+    art.gradient_text(img, (W // 2, y), s, fnt, (255, 220, 120), AMBER_DEEP, anchor="ms",
+                      spacing=2, outline=(2, (30, 12, 36)), glow=(8, (255, 140, 40), 0.45))
+    block_row(img, W // 2, y + 10, size=8, gap=3)
+
+
+def hint(img, s, y=482, colour=DIM):
+    text(img, (W // 2, y), s, font("text", 12), colour, anchor="ms")
+
+
+def highlight_bar(img, cy, half_width, height=34):
+    """The highlight of menus: an amber pill with a warm glow and a pointer on each side."""
+    x0, x1 = W // 2 - half_width, W // 2 + half_width
+    y0, y1 = cy - height // 2, cy + height // 2 - 1
+    glow = art.rounded_mask(img.size, (x0 - 2, y0 - 2, x1 + 2, y1 + 2), height // 2)
+    glow = glow.filter(ImageFilter.GaussianBlur(7)).point(lambda v: int(v * 0.7))
+    art.fill(img, (255, 150, 40), glow)
+    bar = art.rounded_mask(img.size, (x0, y0, x1, y1), height // 2)
+    grad = Image.new("RGB", img.size)
+    grad.paste(art.vertical_gradient((x1 - x0 + 1, y1 - y0 + 1), (255, 222, 120), (246, 150, 44)),
+               (x0, y0))
+    img.paste(grad, (0, 0), bar)
+    shine = art.rounded_mask(img.size, (x0 + 6, y0 + 2, x1 - 6, y0 + height // 2 - 3), height // 4)
+    art.fill(img, (255, 244, 200), shine.point(lambda v: int(v * 0.35)))
+    for side in (-1, 1):
+        tip = W // 2 + side * (half_width + 12)
+        base = tip + side * 10
+
+        def tri(d, s, tip=tip, base=base):
+            d.polygon(((tip * s, cy * s), (base * s, (cy - 7) * s), (base * s, (cy + 7) * s)),
+                      fill=255)
+
+        art.fill(img, AMBER, art.shape_mask(img.size, tri))
+
+
+def item_text(img, s, cy, highlighted, size=26):
+    fnt = font("title_bold", size)
+    if highlighted:
+        text(img, (W // 2, cy + 9), s, fnt, BAR_TEXT, anchor="ms", spacing=1)
+    else:
+        text(img, (W // 2, cy + 9), s, fnt, MUTED, anchor="ms", spacing=1,
+             shadow=(0, 2, (10, 8, 24)))
+
+
+def strip(img, x, y, w, h):
+    return img.crop((x, y, x + w, y + h))
+
+
+# ---------------------------------------------------------------------------------------------
+# Blocks
+
+
+def block(c):
+    """A 20 x 20 block: bevelled face in its colour and its own inner mark."""
+    look = art.BLOCK_COLOURS[c]
+    face = look["face"]
+    img = Image.new("RGB", (CELL, CELL), art.darken(face, 0.55))
+    img.paste(art.vertical_gradient((18, 18), art.lighten(face, 0.14), art.darken(face, 0.1)),
+              (1, 1))
+    d = ImageDraw.Draw(img)
+    light, shade = art.lighten(face, 0.5), art.darken(face, 0.35)
+    d.line(((1, 1), (18, 1)), fill=light)
+    d.line(((1, 1), (1, 18)), fill=light)
+    d.line(((2, 2), (17, 2)), fill=art.lighten(face, 0.28))
+    d.line(((2, 2), (2, 17)), fill=art.lighten(face, 0.28))
+    d.line(((1, 18), (18, 18)), fill=shade)
+    d.line(((18, 1), (18, 18)), fill=shade)
+    d.line(((2, 17), (17, 17)), fill=art.darken(face, 0.18))
+    d.line(((17, 2), (17, 17)), fill=art.darken(face, 0.18))
+
+    # Marks in a darker tone of the face on light colours and a lighter tone on dark ones.
+    lum = 0.3 * face[0] + 0.59 * face[1] + 0.11 * face[2]
+    mark_colour = art.darken(face, 0.62) if lum > 120 else art.lighten(face, 0.7)
+    kind = look["mark"]
+
+    def draw(dr, s):
+        def L(*pts, w):
+            dr.line([(x * s, y * s) for x, y in pts], fill=255, width=round(w * s))
+
+        if kind == "dot":
+            dr.ellipse((6.5 * s, 6.5 * s, 13.5 * s, 13.5 * s), fill=255)
+        elif kind == "ring":
+            dr.ellipse((5 * s, 5 * s, 15 * s, 15 * s), fill=255)
+            dr.ellipse((7.4 * s, 7.4 * s, 12.6 * s, 12.6 * s), fill=0)
+        elif kind == "cross":
+            L((5.5, 5.5), (14.5, 14.5), w=2.4)
+            L((14.5, 5.5), (5.5, 14.5), w=2.4)
+        elif kind == "diagonal":
+            L((4.5, 15.5), (15.5, 4.5), w=3.2)
+        elif kind == "square":
+            dr.rectangle((5.5 * s, 5.5 * s, 14.5 * s, 14.5 * s), fill=255)
+            dr.rectangle((8 * s, 8 * s, 12 * s, 12 * s), fill=0)
+
+    art.fill(img, mark_colour, art.shape_mask((CELL, CELL), draw))
+    return img
+
+
+def blocks_strip():
+    img = Image.new("RGB", (CELL * 5, CELL))
+    for c in range(5):
+        img.paste(block(c), (CELL * c, 0))
+    return img
+
+
+# ---------------------------------------------------------------------------------------------
+# Glyph strips: League Spartan on the panel colour, every glyph centred in its cell.
+
+
+def glyph_cells(cells, h, size, upper=False):
+    """cells: (character, x, width); returns a strip of height h on PANEL with each glyph
+    centred in its cell, in League Spartan Bold of the given size, smaller for any glyph that
+    would otherwise touch its neighbours."""
+    w = cells[-1][1] + cells[-1][2]
+    img = Image.new("RGB", (w, h), PANEL)
+    d = ImageDraw.Draw(img)
+    for ch, x, cw in cells:
+        s = ch.upper() if upper else ch
+        fnt = font("title_bold", size)
+        while True:
+            left, _, right, _ = fnt.getbbox(s, anchor="ls")
+            if right - left <= cw - 1:
+                break
+            fnt = font("title_bold", fnt.size - 1)
+        gx = x + (cw - (right - left)) / 2 - left
+        d.text((round(gx), GLYPH_BASELINE), s, font=fnt, fill=TEXT, anchor="ls")
+    return img
+
+
+def counter_digits():
+    return glyph_cells([(str(d), DIGIT_W * d, DIGIT_W) for d in range(10)], DIGIT_H, 22)
+
+
+def table_digits():
+    return glyph_cells([(str(d), x, w) for d, (x, w) in enumerate(DIGIT_GLYPHS)], 20, 21)
+
+
+def letters():
+    return glyph_cells([(chr(97 + n), LETTER_W * n, LETTER_W) for n in range(26)], LETTER_H, 22,
+                       upper=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# Intro and main menu
+
+
+def intro(emblem):
+    img = backdrop()
+    art.radial_glow(img, (200, 170), 150, (120, 70, 170), 0.5)
+    img.paste(emblem, (200 - emblem.width // 2, 86), emblem)
+    title(img, W // 2, 318, 72, spacing=3)
+    block_row(img, W // 2, 336, size=14, gap=5)
+    text(img, (W // 2, 392), "a falling-block puzzle", font("text", 16), MUTED, anchor="ms")
+    text(img, (W // 2, 476), "by the Brondel team", font("text", 12), DIM, anchor="ms")
+    return img
+
+
+def menu_screen(highlight=None):
+    """The whole main menu with item `highlight` (or none) highlighted."""
+    img = backdrop()
+    title(img, W // 2, 104, 64, spacing=2)
+    block_row(img, W // 2, 116, size=10, gap=4)
+    for i, name in enumerate(MENU_ITEMS):
+        cy = MENU_TOP + MENU_STEP * i + MENU_STEP // 2
+        if i == highlight:
+            highlight_bar(img, cy, 104)
+        item_text(img, name, cy, i == highlight)
+    hint(img, "\u2191 \u2193  choose      Enter  select      Esc  leave", y=440)
+    return img
+
+
+# ---------------------------------------------------------------------------------------------
+# Play screen
+
+
+def frame(img, box, width=5, radius=6):
+    """A bevelled frame around box (inclusive), entirely outside it; the inside is left alone."""
+    x0, y0, x1, y1 = box
+    outer = (x0 - width - 1, y0 - width - 1, x1 + width + 1, y1 + width + 1)
+    sh = art.rounded_mask(img.size, (outer[0] + 2, outer[1] + 5, outer[2] + 2, outer[3] + 5),
+                          radius)
+    art.fill(img, (4, 4, 12), sh.filter(ImageFilter.GaussianBlur(5)).point(lambda v: int(v * .6)))
+    art.fill(img, (54, 60, 120), art.rounded_mask(img.size, outer, radius))
+    art.fill(img, (112, 124, 206), art.rounded_mask(img.size, (outer[0] + 1, outer[1] + 1,
+                                                               outer[2] - 1, outer[3] - 1),
+                                                    radius - 1))
+    art.fill(img, (70, 78, 150), art.rounded_mask(img.size, (outer[0] + 2, outer[1] + 2,
+                                                             outer[2] - 1, outer[3] - 1),
+                                                  radius - 1))
+    d = ImageDraw.Draw(img)
+    d.rectangle((x0 - 2, y0 - 2, x1 + 2, y1 + 2), fill=(30, 32, 66))
+    d.rectangle((x0 - 1, y0 - 1, x1 + 1, y1 + 1), fill=(6, 6, 18))
+
+
+def well_inside(img):
+    """Empty cells: deep ink with a faint grid, so a cleared cell looks like it was never used."""
+    x0, y0, x1, y1 = WELL
+    inside = art.vertical_gradient((x1 - x0 + 1, y1 - y0 + 1), (14, 16, 40), (8, 10, 26))
+    d = ImageDraw.Draw(inside)
+    for k in range(10):
+        for j in range(20):
+            x, y = k * CELL, j * CELL
+            d.point((x + 10, y + 10), fill=(30, 34, 70))
+            d.rectangle((x, y, x + CELL - 1, y + CELL - 1), outline=(18, 22, 50))
+    img.paste(inside, (x0, y0))
+
+
+def play_screen():
+    img = backdrop()
+
+    # Small title above the well, where the two hidden rows would be.
+    art.gradient_text(img, (265, 34), "BRONDEL", font("title", 26), (255, 226, 128), AMBER_DEEP,
+                      anchor="ms", spacing=2, outline=(1, (34, 14, 40)))
+
+    frame(img, WELL)
+    well_inside(img)
+
+    # Preview: a little well of its own.
+    px0, py0, px1, py1 = PREVIEW
+    # Left edge in line with the counters' panel; the square itself stays where stones land.
+    art.panel(img, (14, py0 - 24, px0 + px1 - 14, py1 + 10), radius=8)
+    text(img, ((px0 + px1 + 1) // 2, py0 - 8), "NEXT", font("text_bold", 11), AMBER,
+         anchor="ms", spacing=2)
+    d = ImageDraw.Draw(img)
+    d.rectangle((px0 - 2, py0 - 2, px1 + 2, py1 + 2), fill=(30, 32, 66))
+    d.rectangle((px0 - 1, py0 - 1, px1 + 1, py1 + 1), fill=(6, 6, 18))
+    img.paste(art.vertical_gradient((80, 80), (14, 16, 40), (8, 10, 26)), (px0, py0))
+
+    # Counters: one panel, exactly the digit strip's background inside, a label over each.
+    art.panel(img, (14, 147, 150, 405), radius=8)
+    labels = font("text_bold", 11)
+    rows = list(COUNTERS.values())
+    for n, (label, y) in enumerate(rows):
+        text(img, (30, y - 6), label, labels, AMBER, anchor="ls", spacing=2)
+        if n + 1 < len(rows):
+            sep = (y + DIGIT_H + rows[n + 1][1] - 16) // 2
+            d.line(((24, sep), (140, sep)), fill=(44, 50, 96))
+
+    # The clock's colon, in the digits' colour and on their baseline.
+    y = COUNTERS["time"][1]
+    for top in (y + 6, y + 13):
+        d.rectangle((80, top, 82, top + 2), fill=TEXT)
+
+    hint(img, "\u2190 \u2192 move   \u2191 turn   \u2193 drop   P pause   Esc end", y=478,
+         colour=DIM)
+    return img
+
+
+# ---------------------------------------------------------------------------------------------
+# Game over: four cards, each a full 238 x 171 rectangle (it is blitted, not masked).
+
+
+def game_over_card(style):
+    w, h = GAME_OVER_SIZE
+    looks = (
+        # background top, bottom, edge, text top, text bottom, small-text colour
+        ((34, 28, 74), (16, 12, 38), AMBER, (255, 230, 140), AMBER_DEEP, MUTED),
+        ((150, 30, 40), (70, 10, 26), (255, 160, 150), (255, 255, 255), (255, 200, 190),
+         (255, 200, 200)),
+        ((16, 96, 110), (8, 40, 60), CYAN, (240, 255, 255), (150, 230, 240), (190, 236, 244)),
+        ((20, 20, 30), (6, 6, 12), (200, 200, 220), (255, 255, 255), (190, 190, 210),
+         (170, 170, 190)),
+    )[style]
+    top, bottom, edge, t0, t1, small = looks
+    img = art.vertical_gradient((w, h), top, bottom)
+    d = ImageDraw.Draw(img)
+    if style == 2:
+        # Soft diagonal sheen.
+        for k in range(-h, w, 24):
+            d.line(((k, h), (k + h, 0)), fill=art.blend(top, bottom, 0.35), width=7)
+    if style == 3:
+        # A border of the game's own blocks at half size, on one 10-pixel grid: 23 across,
+        # 17 down, with the odd pixels left as margin.
+        tiles = [block(c).resize((10, 10), Image.LANCZOS) for c in range(5)]
+        ring = [(i, 0) for i in range(23)] + [(22, j) for j in range(1, 17)]
+        ring += [(i, 16) for i in range(21, -1, -1)] + [(0, j) for j in range(15, 0, -1)]
+        for n, (i, j) in enumerate(ring):
+            img.paste(tiles[n % 5], (4 + 10 * i, 10 * j))
+    else:
+        d.rectangle((0, 0, w - 1, h - 1), outline=art.darken(edge, 0.5), width=1)
+        d.rectangle((1, 1, w - 2, h - 2), outline=edge, width=3)
+        d.rectangle((4, 4, w - 5, h - 5), outline=art.darken(edge, 0.6), width=1)
+    glow = {0: (255, 140, 40), 1: (255, 60, 60), 2: (80, 220, 255), 3: (140, 150, 255)}[style]
+    fnt = font("title", 52)
+    art.gradient_text(img, (w // 2, 74), "GAME", fnt, t0, t1, anchor="ms", spacing=3,
+                      outline=(2, art.darken(bottom, 0.6)), glow=(8, glow, 0.55))
+    art.gradient_text(img, (w // 2, 124), "OVER", fnt, t0, t1, anchor="ms", spacing=3,
+                      outline=(2, art.darken(bottom, 0.6)), glow=(8, glow, 0.55))
+    text(img, (w // 2, 150), "press any key", font("text", 12), small, anchor="ms")
+    return img
+
+
+def game_over():
+    w, h = GAME_OVER_SIZE
+    img = Image.new("RGB", (2 * w, 2 * h))
+    for style in range(4):
+        img.paste(art.to_16bit(game_over_card(style)), ((style % 2) * w, (style // 2) * h))
+    return img
+
+
+# ---------------------------------------------------------------------------------------------
+# Highscores and name entry
+
+
+def highscore_screen():
+    img = backdrop()
+    heading(img, "HIGHSCORES", y=50)
+    top = TABLE_TOP
+    bottom = TABLE_TOP + TABLE_STEP * (TABLE_ROWS - 1) + LETTER_H - 1
+    art.panel(img, (4, 70, 395, bottom + 6), radius=10)
+    heads = font("text_bold", 11)
+    for label, x in (("NAME", TABLE_NAME_X), ("SCORE", TABLE_SCORE_X), ("LINES", TABLE_LINES_X)):
+        text(img, (x + 1, 87), label, heads, AMBER, anchor="ls", spacing=2)
+    d = ImageDraw.Draw(img)
+    d.line(((12, 91), (387, 91)), fill=(60, 68, 130))
+    ranks = font("text_bold", 10)
+    for r in range(TABLE_ROWS):
+        y = top + TABLE_STEP * r
+        text(img, (19, y + GLYPH_BASELINE), str(r + 1), ranks, DIM, anchor="rs")
+        if r + 1 < TABLE_ROWS:
+            # The one free pixel row between two table rows.
+            d.line(((12, y + LETTER_H), (387, y + LETTER_H)), fill=(36, 42, 84))
+    hint(img, "press any key", y=470, colour=MUTED)
+    return img
+
+
+def name_entry_screen():
+    img = backdrop()
+    heading(img, "NEW HIGHSCORE!", y=70)
+    art.panel(img, (40, 112, 359, 340), radius=12)
+    text(img, (W // 2, 146), "Your result enters the table.", font("text", 13), MUTED,
+         anchor="ms")
+    text(img, (W // 2, 176), "Type your name", font("title_bold", 22), TEXT, anchor="ms",
+         spacing=1)
+    x0, y0, x1, y1 = NAME_FIELD
+    d = ImageDraw.Draw(img)
+    glow = art.rounded_mask(img.size, (x0 - 5, y0 - 5, x1 + 5, y1 + 5), 6)
+    art.fill(img, (255, 150, 40), glow.filter(ImageFilter.GaussianBlur(6)).point(
+        lambda v: int(v * 0.45)))
+    art.fill(img, AMBER, art.rounded_mask(img.size, (x0 - 4, y0 - 4, x1 + 4, y1 + 4), 5))
+    d.rectangle((x0 - 2, y0 - 2, x1 + 2, y1 + 2), fill=art.darken(AMBER, 0.55))
+    d.rectangle((x0 - 1, y0 - 1, x1 + 1, y1 + 1), fill=(10, 10, 28))
+    d.rectangle((x0, y0, x1, y1), fill=PANEL)
+    text(img, (W // 2, 248), "up to six letters     Backspace erases", font("text", 12), DIM,
+         anchor="ms")
+    art.fill(img, (44, 50, 100), art.rounded_mask(img.size, (120, 272, 279, 308), 18))
+    text(img, (W // 2, 297), "Enter to save", font("title_bold", 20), AMBER, anchor="ms",
+         spacing=1)
+    block_row(img, W // 2, 370, size=14, gap=5)
+    return img
+
+
+# ---------------------------------------------------------------------------------------------
+# Settings
+
+
+def settings_screen(highlight=None, music=None, sound=None):
+    img = backdrop()
+    heading(img, "SETTINGS", y=62)
+    art.panel(img, (40, 104, 359, 300), radius=12, fill_colour=art.snap((20, 22, 52)))
+    text(img, (W // 2, 350), "Your choices are kept when you leave.", font("text", 12), DIM,
+         anchor="ms")
+    for i, (label, y) in enumerate(zip(("Music", "Sound effects", "Back"), SETTINGS_LABELS)):
+        cy = y + SETTINGS_ITEM_H // 2
+        if i == highlight:
+            highlight_bar(img, cy, 100, height=32)
+        item_text(img, label, cy, i == highlight, size=24)
+    if music is not None:
+        cy = SETTINGS_MUSIC_AT[1] + SETTINGS_ITEM_H // 2
+        fnt = font("text_bold", 17)
+        text(img, (W // 2, cy + 6), MUSIC_NAMES[music], fnt, TEXT if music < 4 else MUTED,
+             anchor="ms")
+        arrows = font("text_bold", 14)
+        text(img, (W // 2 - 90, cy + 5), "\u25c0", arrows, DIM, anchor="ms")
+        text(img, (W // 2 + 90, cy + 5), "\u25b6", arrows, DIM, anchor="ms")
+    if sound is not None:
+        cy = SETTINGS_SOUND_AT[1] + SETTINGS_ITEM_H // 2
+        on = sound == 1
+        box = (W // 2 - 34, cy - 13, W // 2 + 33, cy + 12)
+        art.fill(img, (60, 180, 120) if on else (64, 68, 110),
+                 art.rounded_mask(img.size, box, 13))
+        art.fill(img, (24, 96, 64) if on else (30, 32, 62),
+                 art.rounded_mask(img.size, (box[0] + 2, box[1] + 2, box[2] - 2, box[3] - 2), 11))
+        text(img, (W // 2, cy + 6), "ON" if on else "OFF", font("title_bold", 17),
+             (200, 255, 220) if on else MUTED, anchor="ms", spacing=1)
+    hint(img, "\u2191 \u2193 choose    \u2190 \u2192 change    Esc back", y=482)
+    return img
+
+
+# ---------------------------------------------------------------------------------------------
+# Credits
+
+
+CREDITS = (
+    ("head", "GAME, ART AND MUSIC"),
+    ("team", "the Brondel team"),
+    ("small", "All tunes are original work of the Brondel team."),
+    ("head", "FONTS"),
+    ("centre", "League Spartan  \u00b7  SIL Open Font License 1.1"),
+    ("small", "Micah Rich, Caroline Hadilaksono, Tyler Finck"),
+    ("centre", "DejaVu Sans  \u00b7  Bitstream Vera licence"),
+    ("small", "Bitstream, Inc.; DejaVu changes in the public domain"),
+    ("head", "BUILT WITH"),
+    ("pair", "Allegro 4", "giftware licence"),
+    ("pair", "abcmidi", "GNU GPL"),
+    ("pair", "SoX", "GNU GPL / LGPL"),
+    ("pair", "FreePats sound patches", "GNU GPL 2+, music exception"),
+    ("pair", "librsvg", "GNU LGPL 2+"),
+    ("pair", "Pillow", "HPND (PIL licence)"),
+)
+
+
+def credits_screen():
+    img = backdrop()
+    heading(img, "CREDITS", y=50)
+    art.panel(img, (20, 74, 379, 446), radius=10, fill_colour=art.snap((20, 22, 52)))
+    y = 84
+    for entry in CREDITS:
+        kind = entry[0]
+        if kind == "head":
+            y += 32
+            text(img, (W // 2, y), entry[1], font("text_bold", 11), AMBER, anchor="ms",
+                 spacing=2)
+            y += 6
+        elif kind == "team":
+            y += 26
+            text(img, (W // 2, y), entry[1], font("title_bold", 24), TEXT, anchor="ms")
+            y += 2
+        elif kind == "centre":
+            y += 21
+            text(img, (W // 2, y), entry[1], font("text_bold", 12), TEXT, anchor="ms")
+        elif kind == "small":
+            y += 16
+            text(img, (W // 2, y), entry[1], font("text", 11), MUTED, anchor="ms")
+        else:
+            y += 19
+            text(img, (182, y), entry[1], font("text_bold", 11), TEXT, anchor="rs")
+            text(img, (194, y), entry[2], font("text", 11), MUTED, anchor="ls")
+    hint(img, "press any key", y=478, colour=MUTED)
+    return img
