@@ -149,13 +149,17 @@ def main():
     result = subprocess.run(
         [abc2midi, source, "-o", target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True
     )
+    midi = b""
+    if os.path.exists(target):
+        with open(target, "rb") as f:
+            midi = f.read()
+        # A file left behind by a failed run would look up to date to the next build.
+        os.remove(target)
     complaints = [line for line in result.stdout.splitlines() if line.startswith(("Error", "Warning"))]
     if result.returncode != 0 or complaints:
         sys.exit("%s: abc2midi rejected it:\n%s" % (source, result.stdout))
-    if not os.path.exists(target) or os.path.getsize(target) == 0:
+    if not midi:
         sys.exit("%s: abc2midi wrote no MIDI file:\n%s" % (source, result.stdout))
-    with open(target, "rb") as f:
-        midi = f.read()
     try:
         header, division, tracks = read_tracks(midi)
         voices = most_notes_at_once(tracks)
@@ -163,7 +167,6 @@ def main():
             raise ValueError("%d notes sound at once; the game has %d MIDI voices" % (voices, MIDI_VOICES))
         midi = trim_to_whole_bars(header, division, tracks)
     except (ValueError, IndexError) as error:
-        os.remove(target)
         sys.exit("%s: %s" % (source, error))
     with open(target, "wb") as f:
         f.write(midi)

@@ -68,8 +68,16 @@ def main():
         sys.exit(__doc__)
     sox, out_dir = sys.argv[1:]
     os.makedirs(out_dir, exist_ok=True)
-    for make in (stonemove, stonefallen, new_level):
-        make(sox, os.path.join(out_dir, make.__name__ + ".wav"))
+    made = [(make, os.path.join(out_dir, make.__name__ + ".wav")) for make in (stonemove, stonefallen, new_level)]
+    try:
+        for make, path in made:
+            make(sox, path)
+    except (subprocess.CalledProcessError, OSError) as error:
+        # Leave nothing that the next build could take for finished work.
+        for _, path in made:
+            if os.path.exists(path):
+                os.remove(path)
+        sys.exit("make_samples.py: %s" % error)
 
 
 if __name__ == "__main__":
