@@ -9,6 +9,7 @@
 #include "shell/credits.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
+#include "shell/safe_file.h"
 
 #include <allegro.h>
 
@@ -42,6 +43,10 @@ void run_screens(Next next)
 
 bool init_game(std::string& error)
 {
+    // A write killed half-way leaves its temporary file; the state files themselves are whole.
+    for (const char* name : {"highscore.dat", "cm.dat", "so.dat"}) {
+        remove_stale_temporaries(name);
+    }
     const int music_choice = read_setting("cm.dat");
     const int sound_choice = read_setting("so.dat");
     // A missing so.dat reads as 0 and so switches effects off, although brondel starts with them

@@ -2,6 +2,7 @@
 #include "shell/safe_file.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -71,4 +72,35 @@ bool write_file_safely(const std::string& path, const std::string& bytes)
         close(dir);
     }
     return true;
+}
+
+void remove_stale_temporaries(const std::string& path)
+{
+    const std::string dir = directory_of(path);
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        return;
+    }
+    while (const dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        // mkstemp replaces the six X of the template with letters and digits.
+        if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
+            name[base.size()] != '.') {
+            continue;
+        }
+        bool generated = true;
+        for (size_t i = base.size() + 1; i < name.size(); ++i) {
+            const char c = name[i];
+            generated = generated && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                      (c >= '0' && c <= '9'));
+        }
+        const std::string full = dir + "/" + name;
+        struct stat st;
+        if (generated && lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            unlink(full.c_str());
+        }
+    }
+    closedir(d);
 }

@@ -111,3 +111,24 @@ TEST(SafeFile, FailureLeavesTheOldFile)
     EXPECT_EQ(file_bytes("ro/cm.dat"), "old");
     chmod("ro", 0755);
 }
+
+TEST(SafeFile, StaleTemporariesAreRemovedAndNothingElse)
+{
+    mkdir("stale", 0755);
+    const char* kept[] = {"stale/cm.dat", "stale/cm.dat.bak", "stale/cm.dat.ab-def",
+                          "stale/so.dat.Ab12Cd", "stale/cm.dat.Ab12Cde"};
+    for (const char* name : kept) {
+        put_file(name, "x");
+    }
+    put_file("stale/cm.dat.Ab12Cd", "half");
+    put_file("stale/cm.dat.zzzzzz", "half");
+    mkdir("stale/cm.dat.dir123", 0755);
+    remove_stale_temporaries("stale/cm.dat");
+    for (const char* name : kept) {
+        EXPECT_EQ(access(name, F_OK), 0) << name;
+    }
+    EXPECT_NE(access("stale/cm.dat.Ab12Cd", F_OK), 0);
+    EXPECT_NE(access("stale/cm.dat.zzzzzz", F_OK), 0);
+    EXPECT_EQ(access("stale/cm.dat.dir123", F_OK), 0) << "directories are left alone";
+    EXPECT_EQ(system("rm -rf stale"), 0);
+}
