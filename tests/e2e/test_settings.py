@@ -2,6 +2,7 @@
 """End to end: the settings screen in the real window, what it plays, what it saves, and what a
 restart makes of the saved choices."""
 
+import array
 import os
 import sys
 import time
@@ -21,6 +22,7 @@ SILENT = 2.0
 AUDIBLE = 50.0
 LISTEN = 1.0  # seconds of sound measured at a time
 SETTLE = 0.4  # seconds for the tails of stopped notes to die away before measuring
+RATE = 44100  # samples a second of the captured sound
 
 
 def stored(value):
@@ -47,6 +49,20 @@ def open_settings(game):
         game.wait_for_menu(item)
     game.press("Return")
     game.wait_for(settings_screen(0))
+
+
+def crossings(game, since=0, seconds=2.0):
+    """Zero crossings per second of the left channel over `seconds` of captured sound, from the
+    first sound after `since`. Each tune's melody and instruments give it a rate of its own,
+    steady from one run to the next, whereas tunes differ by hundreds."""
+    with open(game.audio_path, "rb") as f:
+        f.seek(since)
+        samples = array.array("H", f.read())
+    left = [s - 32768 for s in samples[0:len(samples) // 2 * 2:2]]
+    start = next((i for i, s in enumerate(left) if abs(s) > 200), len(left))
+    left = left[start:start + int(RATE * seconds)]
+    flips = sum(1 for a, b in zip(left, left[1:]) if (a < 0) != (b < 0))
+    return flips * RATE / max(1, len(left))
 
 
 def play_a_little(game):
@@ -93,10 +109,16 @@ class SettingsScreenTest(unittest.TestCase):
             self.assertPlays(game, "track 0 at the start")
 
             # Right steps through every choice and back to track 0; then on to track 2, so that
-            # the saved choice differs from what a missing file would give.
+            # the saved choice differs from what a missing file would give. Each tune starts
+            # from its beginning when chosen, as it does at start-up.
+            rate = {}
             for choice in (1, 2, 3, NO_MUSIC, 0, 1, 2):
                 game.press("Right")
+                mark = game.audio_mark()
                 game.wait_for("settings_imusic[%d]" % choice, *MUSIC_AT)
+                if choice in (0, 2) and choice not in rate:
+                    time.sleep(2.5)
+                    rate[choice] = crossings(game, mark)
                 if choice == NO_MUSIC:
                     self.assertSilent(game, "no music")
                 else:
@@ -120,6 +142,11 @@ class SettingsScreenTest(unittest.TestCase):
         with Game(files={"cm.dat": saved_music, "so.dat": saved_sound}) as game:
             game.wait_for_menu(0)
             self.assertPlays(game, "the saved track after a restart")
+            heard = crossings(game)
+            self.assertLess(abs(heard - rate[2]), abs(heard - rate[0]),
+                            "after a restart the tune sounds like track 0, not the saved track 2 "
+                            "(%.0f crossings a second; track 0 %.0f, track 2 %.0f)"
+                            % (heard, rate[0], rate[2]))
             for item in (1, 2, 3):
                 game.press("Down")
                 game.wait_for_menu(item)
