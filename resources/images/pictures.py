@@ -39,7 +39,7 @@ SETTINGS_LABELS = (116, 205, 412)  # music, sound effects, back: (0, y), 400 x 4
 SETTINGS_MUSIC_AT = (0, 163)  # 400 x 40
 SETTINGS_SOUND_AT = (150, 247)  # 160 x 40
 SETTINGS_ITEM_H = 40
-MUSIC_NAMES = ("Track 1", "Track 2", "Track 3", "Track 4", "No music")
+MUSIC_NAMES = ("Sunny Well", "Lantern Waltz", "Night Shift", "Hill Jig", "No music")
 
 # The proportional digits of the highscore table: (x, width) of digit d in font_highscore_09.
 DIGIT_GLYPHS = ((0, 14), (14, 8), (22, 13), (35, 13), (48, 13), (61, 13), (74, 13), (87, 12),
