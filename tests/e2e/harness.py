@@ -39,6 +39,9 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
                                what is a picture name (see picture()) expected at (x, y), or a
                                predicate Image -> bool; fails the test, saving the last capture
   game.shows(name, x, y, image=None) -> bool   one comparison without waiting
+  game.wait_still(quiet=0.6, timeout=10) -> Image
+                               until the window stays unchanged for `quiet` seconds (a screen
+                               drawn row by row, which drops keys until it is done)
   game.wait_for_menu(item=0)   the main menu with `item` highlighted (the items 0..4 at y 139+50i)
   game.audio_mark() -> int     a position in the captured sound
   game.audio_rms(since=0, until=None) -> float  RMS of the captured sound (signed 16-bit units)
@@ -54,6 +57,7 @@ setting_file(value) -> bytes   the bytes of cm.dat or so.dat holding `value`, as
 Image: .width, .height, .pixel(x, y) -> (r, g, b), .crop(x, y, w, h), .save_png(path),
     .matches(picture, x, y, tolerance=TOLERANCE) -> bool (the picture's magenta pixels are skipped:
     they are transparent when the game draws it), .mismatches(picture, x, y) -> count.
+    A part of a picture: picture("background_play").crop(166, 49, 200, 400).
 
 The screen runs at 16 bits and the X server shows it at 24; the dump expands 16 to 24 bits its
 own way, so channels may differ by a few units: TOLERANCE allows that and no more.
@@ -437,6 +441,19 @@ class Game:
                                                       " (brondel ended)" if self._game.poll()
                                                       is not None else "", path))
             time.sleep(0.1)
+
+    def wait_still(self, quiet=0.6, timeout=10):
+        deadline = time.monotonic() + timeout
+        last, since = self.capture(), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() > deadline:
+                raise AssertionError("the window kept changing for %g s; last capture: %s"
+                                     % (timeout, self._save_capture(last, "still")))
+            time.sleep(0.1)
+            image = self.capture()
+            if image.rgb != last.rgb:
+                last, since = image, time.monotonic()
+        return last
 
     def wait_for_menu(self, item=0, timeout=15):
         """The main menu with `item` highlighted and the other four plain."""
