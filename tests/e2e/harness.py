@@ -349,10 +349,17 @@ class Game:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brondel$"],
                                    env=self._xenv(), capture_output=True, text=True)
             if found.returncode == 0 and found.stdout.split():
-                self.window = int(found.stdout.split()[0])
-                subprocess.run(["xdotool", "windowfocus", "--sync", str(self.window)],
-                               env=self._xenv(), check=True, timeout=10)
-                return
+                window = int(found.stdout.split()[0])
+                focus = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)],
+                                       env=self._xenv(), capture_output=True, timeout=10)
+                if focus.returncode == 0:
+                    self.window = window
+                    return
+                # The window went away again: the game is ending (a missing images.dat).
+                try:
+                    self._game.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    pass
             if time.monotonic() > deadline:
                 raise AssertionError("no window named Brondel within %d s" % timeout)
             time.sleep(0.05)
