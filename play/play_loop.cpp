@@ -51,6 +51,16 @@ void PlayLoop::resume(int now)
     clear_keybuf();
 }
 
+int PlayLoop::next_acting_tick(int done, const PlayKeys& keys) const
+{
+    static_assert(kClockTicks % kWindow == 0, "the clock steps in a window");
+    // fall_interval starts at 224 and shrinks by 16, so it stays a multiple of the window.
+    if (keys.p || game_.fall_interval % kWindow != 0) {
+        return done + 1;
+    }
+    return (done / kWindow + 1) * kWindow;
+}
+
 void PlayLoop::land()
 {
     game_.destroy_lines();

@@ -50,6 +50,11 @@ public:
     // After the pause's key wait; now is the tick the wait ended on.
     void resume(int now);
 
+    // The next tick after done whose pass can act with these keys held: every tick while P is
+    // held, else the next window (the automatic fall and the clock come in windows too). The
+    // passes of the ticks between do nothing but bookkeeping, so they may run late, in order.
+    int next_acting_tick(int done, const PlayKeys& keys) const;
+
     int last_drop = 0;   // the last downward step: soft drop, automatic fall, or a landing
     int last_shift = 0;  // the last attempt to move sideways
     int last_turn = 0;   // the last attempt to turn

@@ -20,15 +20,38 @@ constexpr int kTicksPerSecond = 240;
 
 std::mutex tick_mutex;
 std::condition_variable tick_signal;
+// The tick the loop sleeps until; the handler wakes it only then, not on every tick.
+std::atomic<int> wake_at{0};
+// Set by every key press or release during play.
+std::atomic<bool> key_event{false};
 
-// Sleeps until the counter moves past seen. The loop must not spin a core, and a wake on every
-// tick is cheap; the time-out only matters when the timer could not be installed or the window
-// is being closed.
-int wait_for_tick(int seen)
+void wake_loop()
 {
+    // Passing through the lock orders the wake after the loop's last test of its condition, so a
+    // loop that has just found nothing to do is already waiting and gets it. Signalled after the
+    // lock is released, so the loop does not wake only to wait for the lock.
+    {
+        std::lock_guard<std::mutex> lock(tick_mutex);
+    }
+    tick_signal.notify_one();
+}
+
+// Runs on the library's keyboard thread.
+void on_key_event(int)
+{
+    key_event = true;
+    wake_loop();
+}
+
+// Sleeps until tick `until` or a key event, and returns the counter. The loop wakes at least once
+// a window, which is when it looks at the close button; the time limit, longer than a window, is
+// only a guard against a timer that stopped counting.
+int wait_until_tick(int until)
+{
+    wake_at = until;
     std::unique_lock<std::mutex> lock(tick_mutex);
-    tick_signal.wait_for(lock, std::chrono::milliseconds(50),
-                         [seen] { return timer_count.load() != seen || window_closed(); });
+    tick_signal.wait_for(lock, std::chrono::milliseconds(250),
+                         [until] { return timer_count.load() >= until || key_event.load(); });
     return timer_count.load();
 }
 
@@ -44,10 +67,9 @@ void stop_timer()
 
 void timer_callback()
 {
-    ++timer_count;
-    // Signalled under the lock, so a loop that has just found no new tick cannot miss the wake.
-    std::lock_guard<std::mutex> lock(tick_mutex);
-    tick_signal.notify_one();
+    if (++timer_count >= wake_at.load()) {
+        wake_loop();
+    }
 }
 
 Next init_play()
@@ -67,7 +89,8 @@ namespace
 
 // Runs a pass for every tick until play ends; false when the window's close button ended it.
 // Every tick value gets its pass, oldest first: the timer thread sometimes delivers several ticks
-// at once, and a window, a fall or a second on an unseen value would be lost.
+// at once, and a window, a fall or a second on an unseen value would be lost. The loop sleeps
+// until the next tick whose pass can act, or until a key changes, and then catches up in order.
 bool run_passes(PlayLoop& loop, PlayReport& report)
 {
     // The ticks counted while the screen was drawn are not caught up: play starts from now.
@@ -77,18 +100,30 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
     if (done < 0) {
         return true;
     }
+    // The keys as they were when the last pass ran. A key event wakes the loop at once, so the
+    // ticks it catches up on all began before the event and are run with these.
+    PlayKeys keys = held_play_keys();
+    bool keys_changed = false;
     for (;;) {
-        const int now = wait_for_tick(done);
+        const bool polled = keyboard_needs_poll();
+        // Right after a key event the next tick runs on time too, with the keys read afresh.
+        const int until = polled || keys_changed ? done + 1 : loop.next_acting_tick(done, keys);
+        const int now = wait_until_tick(until);
+        ++report.wakes;
         if (window_closed()) {
             return false;
         }
+        keys_changed = key_event.exchange(false);
         while (done < now) {
             const int t = ++done;
             report.last_tick = t;
-            if (t % 16 == 0 && keyboard_needs_poll()) {
-                poll_keyboard();
+            if (polled) {
+                if (t % 16 == 0) {
+                    poll_keyboard();
+                }
+                keys = held_play_keys();
             }
-            const PassEnd end = loop.pass(t, held_play_keys());
+            const PassEnd end = loop.pass(t, keys);
             if (end == PassEnd::escape) {
                 return true;
             }
@@ -108,9 +143,11 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
                 loop.resume(resumed);
                 report.paused_ticks += resumed - paused_at;
                 done = resumed - 1;
+                keys_changed = true;
                 break;
             }
         }
+        keys = held_play_keys();
     }
 }
 
@@ -123,7 +160,10 @@ Next start_play()
         play_sample(new_level, 255, 100, 1500, 0);
     }
     PlayReport report;
+    void (*const previous_key_hook)(int) = keyboard_lowlevel_callback;
+    keyboard_lowlevel_callback = on_key_event;
     const bool ended_by_play = run_passes(loop, report);
+    keyboard_lowlevel_callback = previous_key_hook;
     stop_timer();
     report.counts = loop.counts;
     last_play_report = report;

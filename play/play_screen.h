@@ -24,6 +24,7 @@ struct PlayReport {
     int first_tick = 0;   // the first tick a pass ran for
     int last_tick = 0;    // the last tick a pass ran for
     int paused_ticks = 0; // ticks that passed while the loop waited in a pause
+    int wakes = 0;        // times the loop woke to run passes
 };
 
 extern PlayReport last_play_report;

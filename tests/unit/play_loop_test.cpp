@@ -233,3 +233,20 @@ TEST(PlayLoop, ALandingSoundsTheNewLevelOncePerLevelUpToTwelve)
     }
     brondel.sound_on = 1;
 }
+
+TEST(PlayLoop, SleepsUntilTheNextWindowUnlessPIsHeld)
+{
+    auto play = empty_game();
+    PlayLoop loop(*play);
+    const struct {
+        int done;
+        const char* keys;
+        int next;
+    } cases[] = {
+        {24, "", 32}, {31, "", 32}, {32, "", 48}, {32, "DLR", 48}, {24, "P", 25}, {32, "PD", 33},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.done << " " << c.keys);
+        EXPECT_EQ(loop.next_acting_tick(c.done, held(c.keys)), c.next);
+    }
+}
