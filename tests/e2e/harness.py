@@ -49,6 +49,9 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.stdout, game.stderr     what the game printed, once it has ended
   game.state(name) -> bytes or None   a file of the working directory (state files)
   game.workdir                 the working directory's path
+  game.display, game.window    the X display (":3") and the window id, for other X tools:
+  game.run_x(*command) -> subprocess.CompletedProcess   runs e.g. ("xwininfo", "-root",
+                               "-children") on the game's display, output as text, never raising
 
 picture(name) -> Image   a picture of images.dat by the handle name of shell/resources.cpp:
     "background", "background_credits", "imenu[1]", "settings_imusic[4]", ...; "object33" and
@@ -340,6 +343,10 @@ class Game:
 
     def _xenv(self):
         return dict(os.environ, DISPLAY=self.display)
+
+    def run_x(self, *command):
+        return subprocess.run(command, env=self._xenv(), capture_output=True, text=True,
+                              timeout=10)
 
     def _wait_window(self, timeout=15):
         # A game that ends before showing its window leaves self.window None: wait_exit() and
