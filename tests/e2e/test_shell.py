@@ -25,8 +25,9 @@ class IntroAndMenu(unittest.TestCase):
             game.wait_for("background_intro", timeout=5)
             seen = time.monotonic()
             game.wait_for_menu(0)
-            # 2 s of picture, 50 fade frames and 0.4 s of black before the menu.
-            self.assertGreater(time.monotonic() - seen, 2.3)
+            # 2 s of picture, 50 fade frames and 0.4 s of black before the menu; the first
+            # capture of the intro may come late, so only the 2 s are certain.
+            self.assertGreater(time.monotonic() - seen, 2.0)
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
 
