@@ -4,7 +4,7 @@
 #   lib/brondel/brondel              the game itself
 #   lib/brondel/patches.dat          link to the patches, where the MIDI synth looks for them
 #   share/brondel/                   images.dat, sounds.dat, patches.dat
-#   share/applications, share/metainfo, share/icons/hicolor, share/man/man6
+#   share/applications, share/metainfo, share/icons/hicolor, share/man/man6, share/doc/brondel
 #
 # The game reads its resources from its working directory and the patches from beside its own
 # executable, and it writes its table and settings to the working directory; the launcher runs it
@@ -83,6 +83,8 @@ install(FILES ${BRONDEL_PACKAGING_DIR}/${BRONDEL_APP_ID}.metainfo.xml
 install(FILES ${BRONDEL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME brondel.svg)
 install(FILES ${BRONDEL_PACKAGING_DIR}/brondel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Debian wants the licences of everything in the package at this path.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. dpkg-shlibdeps (package dpkg-dev) works out the libraries' packages; the
 # ALSA and X11 drivers come with liballegro4.4 itself, and the music patches are in the package,

@@ -53,11 +53,14 @@ void check_store(const std::string& bytes, int score)
     require(merged.size() == kTableLines, "not 43 lines when read back");
     require(table_is_valid(merged), "a stored table fails the test");
 
-    // The entries read, in order, are the stored ones without the new entry.
+    // The entries read, in order, are the stored ones without the new entry. The new entry is
+    // found by its stored lines: a score of eleven characters (a large negative one) does not
+    // read back as itself, since a number is read from its first ten.
     static const std::string new_name = split_table(encode_field("fuzz", kFieldWidth))[0];
+    const std::string new_score = split_table(encode_number(score, kFieldWidth))[0];
     std::size_t placed = kRanks;
     for (std::size_t k = 0; k < kRanks; ++k) {
-        if (merged[3 * k] == new_name && decode_number(merged[3 * k + 1]) == score) {
+        if (merged[3 * k] == new_name && merged[3 * k + 1] == new_score) {
             placed = k;
             break;
         }

@@ -148,10 +148,11 @@ def dismiss(game, pid):
             if f.read().rsplit(")", 1)[1].split()[0] == "Z":
                 break
         time.sleep(0.05)
-    # Without a window manager the focus does not go back by itself.
+    # Without a window manager the focus does not go back by itself. A game that is ending may
+    # take its window away first; a game that goes on without the focus fails its next wait.
     if game._game.poll() is None:
         subprocess.run(["xdotool", "windowfocus", "--sync", str(game.window)], env=game._xenv(),
-                       check=True)
+                       capture_output=True, timeout=10)
 
 
 def open_highscores(game, from_item=0):
@@ -159,6 +160,13 @@ def open_highscores(game, from_item=0):
         game.press("Down")
         game.wait_for_menu(item)
     game.press("Return")
+
+
+def wait_for_table(game, last_row_shown):
+    """Waits until the table screen takes keys: keys pressed while the rows still appear are
+    dropped, and the last row is followed by the same pause as the others."""
+    game.wait_for(last_row_shown)
+    time.sleep(0.3)
 
 
 def short_game(game, drop_seconds=0):
@@ -203,7 +211,7 @@ class HighscoreTest(unittest.TestCase):
 
             open_highscores(game)
             game.wait_for(table_row_shows(4, "zoea", score, lines))
-            game.wait_for(table_row_shows(14, "zzj", 0, 0))
+            wait_for_table(game, table_row_shows(14, "zzj", 0, 0))
             game.press("q")
             game.wait_for_menu(1)
             game.press("Escape")
@@ -224,8 +232,7 @@ class HighscoreTest(unittest.TestCase):
             self.assertEqual(read_table(game.state("highscore.dat")), (rows, check))
             open_highscores(game)
             game.wait_for(table_row_shows(1, rows[0][0], rows[0][1], rows[0][2]))
-            # Keys pressed while the rows still appear are dropped: wait for the last one.
-            game.wait_for(table_row_shows(14, rows[13][0], rows[13][1], rows[13][2]))
+            wait_for_table(game, table_row_shows(14, rows[13][0], rows[13][1], rows[13][2]))
             game.press("Escape")
             game.wait_for_menu(1)
             game.press("Escape")
@@ -241,7 +248,7 @@ class HighscoreTest(unittest.TestCase):
             pid, text = message_box(game)
             self.assertEqual(text.strip(), ERROR)
             dismiss(game, pid)
-            game.wait_for(table_row_shows(14, "pn", 350, 4))
+            wait_for_table(game, table_row_shows(14, "pn", 350, 4))
             game.press("space")
             game.wait_for_menu(1)
             game.press("Up")

@@ -37,6 +37,7 @@ for entry in \
     '-rw-r--r-- ./usr/share/applications/brondel.game.brondel.desktop' \
     '-rw-r--r-- ./usr/share/metainfo/brondel.game.brondel.metainfo.xml' \
     '-rw-r--r-- ./usr/share/man/man6/brondel.6.gz' \
+    '-rw-r--r-- ./usr/share/doc/brondel/copyright' \
     '-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/brondel.svg' \
     '-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/brondel.png' \
     '-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/brondel.png'; do
