@@ -54,8 +54,8 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
                                "-children") on the game's display, output as text, never raising
 
 picture(name) -> Image   a picture of images.dat by the handle name of shell/resources.cpp:
-    "background", "background_credits", "imenu[1]", "settings_imusic[4]", ...; "object33" and
-    "object34" for the two pictures without a handle.
+    "background", "background_credits", "imenu[1]", "settings_imusic[4]", ...; "icon32" and
+    "icon64" for the two pictures without a handle.
 setting_file(value) -> bytes   the bytes of cm.dat or so.dat holding `value`, as the game writes them.
 Image: .width, .height, .pixel(x, y) -> (r, g, b), .crop(x, y, w, h), .save_png(path),
     .matches(picture, x, y, tolerance=TOLERANCE) -> bool (the picture's magenta pixels are skipped:
@@ -84,6 +84,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import PIL.Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_DIR = os.path.abspath(
@@ -157,43 +159,31 @@ class Image:
 
 
 def read_bmp(path):
-    """A 24-bit uncompressed BMP, as Allegro's save_bitmap writes them."""
-    with open(path, "rb") as f:
-        data = f.read()
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
-    if bits != 24:
-        raise ValueError("%s: %d bits per pixel, expected 24" % (path, bits))
-    stride = (3 * width + 3) & ~3
-    rows = []
-    for r in range(abs(height)):
-        src = r if height < 0 else abs(height) - 1 - r
-        bgr = data[offset + src * stride:offset + src * stride + 3 * width]
-        rgb = bytearray(len(bgr))
-        rgb[0::3], rgb[1::3], rgb[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
-        rows.append(bytes(rgb))
-    return Image(width, abs(height), b"".join(rows))
+    """A BMP file, such as Allegro's save_bitmap writes."""
+    with PIL.Image.open(path) as bmp:
+        rgb = bmp.convert("RGB")
+    return Image(rgb.width, rgb.height, rgb.tobytes())
 
 
 def read_xwd(data, x, y, width, height):
     """The area (x, y, width, height) of a TrueColor XWD dump of depth 24, as `xwd -root` writes
-    it (3 or 4 bytes a pixel)."""
-    (header_size, _, _, depth, _, _, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line, _,
-     red_mask, green_mask, blue_mask, _, _, ncolors) = struct.unpack_from(">20I", data, 0)
+    it (3 or 4 bytes a pixel). Pillow has no XWD reader, so the header says where the pixels lie
+    and in which byte order, and Pillow's raw decoder unpacks them."""
+    (header_size, _, _, depth, screen_width, screen_height, _, byte_order, _, _, _,
+     bits_per_pixel, bytes_per_line, _, red_mask, green_mask, blue_mask, _, _,
+     ncolors) = struct.unpack_from(">20I", data, 0)
     if depth != 24 or bits_per_pixel not in (24, 32):
         raise ValueError("xwd: depth %d, %d bits per pixel" % (depth, bits_per_pixel))
     size = bits_per_pixel // 8
+    # The raw mode names each byte of a pixel in memory order, such as "BGRX".
+    layout = ["X"] * size
+    for channel, mask in zip("RGB", (red_mask, green_mask, blue_mask)):
+        offset = (mask & -mask).bit_length() // 8
+        layout[size - 1 - offset if byte_order != 0 else offset] = channel
     start = header_size + 12 * ncolors
-    # Where each channel's byte sits within a pixel.
-    offsets = [(m & -m).bit_length() // 8 for m in (red_mask, green_mask, blue_mask)]
-    if byte_order != 0:
-        offsets = [size - 1 - o for o in offsets]
-    rgb = bytearray(3 * width * height)
-    for r in range(height):
-        row = data[start + (y + r) * bytes_per_line + size * x:][:size * width]
-        for channel, offset in enumerate(offsets):
-            rgb[3 * r * width + channel:3 * (r + 1) * width:3] = row[offset::size]
-    return Image(width, height, rgb)
+    shot = PIL.Image.frombuffer("RGB", (screen_width, screen_height), data[start:], "raw",
+                                "".join(layout), bytes_per_line, 1)
+    return Image(width, height, shot.crop((x, y, x + width, y + height)).tobytes())
 
 
 _pictures = None
