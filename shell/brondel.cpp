@@ -24,16 +24,6 @@ int effective_speed(int speed)
 
 } // namespace
 
-int fade_frame_count(int speed)
-{
-    speed = effective_speed(speed);
-    int frames = 0;
-    for (int a = 255 - speed; a > 0; a -= speed) {
-        ++frames;
-    }
-    return frames;
-}
-
 Brondel::Brondel()
 {
     sound_on = 1;

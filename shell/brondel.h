@@ -14,9 +14,6 @@ constexpr DigitGlyph kDigitGlyphs[10] = {
     {61, 13}, {74, 13}, {87, 12}, {99, 13}, {112, 12},
 };
 
-// How many frames highcolor_fade_out shows for a speed (0 or less counts as 16).
-int fade_frame_count(int speed);
-
 // Every game object carries these members, but only brondel.sound_on and play.digit_glyphs are
 // ever read.
 class Brondel
@@ -24,8 +21,8 @@ class Brondel
 public:
     Brondel();
 
-    // Fades whatever is on the screen to black in steps of speed on a 0..255 scale, one retrace
-    // per frame, and leaves the whole screen black.
+    // Fades whatever is on the screen to black in steps of speed on a 0..255 scale (0 or less
+    // counts as 16), one retrace per frame, and leaves the whole screen black.
     void highcolor_fade_out(int speed);
 
     DigitGlyph digit_glyphs[10];

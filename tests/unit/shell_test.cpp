@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <vector>
 
 namespace
 {
@@ -35,15 +36,41 @@ TEST(Brondel, ConstructedWithSoundOnAndTheGlyphTable)
     EXPECT_EQ(b.digit_glyphs[1].width + b.digit_glyphs[0].width, 22) << "the number 10";
 }
 
+namespace
+{
+
+// The fade waits for one retrace per frame, so a stand-in driver whose vsync notes the screen's
+// red level sees every frame of the real loop: the level at retrace k is frame k - 1's.
+struct RetraceWatch {
+    static inline std::vector<int> reds;
+    static void vsync() { reds.push_back(getr(getpixel(screen, 200, 250))); }
+};
+
+} // namespace
+
 TEST(Brondel, FadeFrames)
 {
     const struct {
         int speed, frames;
     } cases[] = {{5, 50}, {16, 15}, {0, 15}, {-3, 15}, {128, 1}, {254, 1}, {255, 0}, {400, 0}};
+    GFX_DRIVER watcher{};
+    watcher.vsync = RetraceWatch::vsync;
+    GFX_DRIVER* const real = gfx_driver;
+    gfx_driver = &watcher;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
-        EXPECT_EQ(fade_frame_count(c.speed), c.frames);
+        clear_to_color(screen, makecol(255, 255, 255));
+        RetraceWatch::reds.clear();
+        brondel.highcolor_fade_out(c.speed);
+        EXPECT_EQ(static_cast<int>(RetraceWatch::reds.size()), c.frames);
+        // Each frame is darker than white and no brighter than the one before.
+        for (std::size_t k = 1; k < RetraceWatch::reds.size(); ++k) {
+            EXPECT_LT(RetraceWatch::reds[k], 255) << "frame " << k - 1;
+            EXPECT_LE(RetraceWatch::reds[k], RetraceWatch::reds[k - 1]) << "frame " << k - 1;
+        }
+        EXPECT_EQ(getpixel(screen, 200, 250), 0);
     }
+    gfx_driver = real;
 }
 
 TEST(Brondel, FadeEndsBlack)
