@@ -14,8 +14,6 @@ namespace
 
 constexpr int kBestScoreX = 30; // first digit of the best score on the play screen
 constexpr int kBestScoreY = 227;
-constexpr int kPlayDigitWidth = 15; // erasbmp09_18px: 15 x 20 per digit
-constexpr int kPlayDigitHeight = 20;
 
 constexpr int kTableTop = 96; // top of rank 1's row; each row is 23 pixels below the last
 constexpr int kRowStep = 23;
@@ -43,13 +41,8 @@ int Play::is_highscore_valid()
 
 void Play::set_best_score()
 {
-    const std::string digits = digits_of(best_score(read_table(kHighscoreFile, 2)));
-    for (std::size_t k = 0; k < digits.size(); ++k) {
-        const int d = digits[k] - '0';
-        blit(erasbmp09_18px, screen, kPlayDigitWidth * d, 0,
-             kBestScoreX + kPlayDigitWidth * static_cast<int>(k), kBestScoreY, kPlayDigitWidth,
-             kPlayDigitHeight);
-    }
+    draw_counter_digits(digits_of(best_score(read_table(kHighscoreFile, 2))), kBestScoreX,
+                        kBestScoreY);
 }
 
 int Play::is_new_highscore()

@@ -31,13 +31,18 @@ void draw_digit(int d, int x, int y)
 
 void draw_number(int value, int x, int y)
 {
-    for (char c : std::to_string(value)) {
+    draw_counter_digits(std::to_string(value), x, y);
+}
+
+} // namespace
+
+void draw_counter_digits(const std::string& digits, int x, int y)
+{
+    for (char c : digits) {
         draw_digit(c - '0', x, y);
         x += kDigitWidth;
     }
 }
-
-} // namespace
 
 void Play::set_score(int points)
 {

@@ -116,24 +116,32 @@ void Play::new_stone()
 namespace
 {
 
-// The one procedure behind the three moves. Every block is cleared before any is set, so the
-// cells the stone keeps end up in state 2, and all are erased before any is drawn again.
-void move_stone(Play& p, Point step)
+// The one redraw behind the three moves and the turn. Every block is cleared before any is set,
+// so the cells the stone keeps end up in state 2, and all are erased before any is drawn again.
+void place_stone(Play& p, const Point (&cells)[4])
 {
     for (const Point& c : p.stone_pos) {
         p.empty_field(c.x, c.y);
         p.fields[c.x][c.y] = kEmpty;
     }
-    for (Point& c : p.stone_pos) {
-        c.x += step.x;
-        c.y += step.y;
-        p.fields[c.x][c.y] = kFalling;
+    for (int i = 0; i < 4; ++i) {
+        p.stone_pos[i] = cells[i];
+        p.fields[cells[i].x][cells[i].y] = kFalling;
     }
     const Point& to_pivot = p.stone_pivots[p.stone][p.rotation];
     p.pivot = {p.stone_pos[0].x + to_pivot.x, p.stone_pos[0].y + to_pivot.y};
     for (const Point& c : p.stone_pos) {
         p.fill_field(c.x, c.y, p.colour);
     }
+}
+
+void move_stone(Play& p, Point step)
+{
+    Point cells[4];
+    for (int i = 0; i < 4; ++i) {
+        cells[i] = {p.stone_pos[i].x + step.x, p.stone_pos[i].y + step.y};
+    }
+    place_stone(p, cells);
 }
 
 } // namespace
@@ -156,22 +164,14 @@ void Play::stone_right()
 void Play::stone_rotate()
 {
     rotation = next_rotation(rotation);
-    for (const Point& c : stone_pos) {
-        empty_field(c.x, c.y);
-        fields[c.x][c.y] = kEmpty;
-    }
+    Point cells[4];
     for (int i = 0; i < 4; ++i) {
-        stone_pos[i] = {pivot.x + stone_shapes[stone][rotation][i].x,
-                        pivot.y + stone_shapes[stone][rotation][i].y};
-        fields[stone_pos[i].x][stone_pos[i].y] = kFalling;
+        cells[i] = {pivot.x + stone_shapes[stone][rotation][i].x,
+                    pivot.y + stone_shapes[stone][rotation][i].y};
     }
-    // The turn is about the pivot, so this finds the same pivot again; there is no shifting
-    // away from walls or blocks.
-    pivot = {stone_pos[0].x + stone_pivots[stone][rotation].x,
-             stone_pos[0].y + stone_pivots[stone][rotation].y};
-    for (const Point& c : stone_pos) {
-        fill_field(c.x, c.y, colour);
-    }
+    // The turn is about the pivot, so placing the stone finds the same pivot again; there is no
+    // shifting away from walls or blocks.
+    place_stone(*this, cells);
 }
 
 int Play::check_collision(int mode)

@@ -3,6 +3,8 @@
 
 #include "shell/brondel.h"
 
+#include <string>
+
 // A cell of the well or an offset between cells: x is the column (0..9 from the left), y the row
 // (0..21 from the top; rows 0 and 1 are hidden above the visible well).
 struct Point {
@@ -10,19 +12,20 @@ struct Point {
     int y;
 };
 
-// Cell (x, y) lies on the screen at (166 + 20 x, 9 + 20 y), 20 x 20 pixels.
+// Cell (x, y) lies on the screen at (166 + 20 x, 9 + 20 y), 20 x 20 pixels. Each group of
+// methods below names the file that defines it.
 class Play : public Brondel
 {
 public:
     Play();
 
-    // Drawing primitives of the play screen (straight onto screen, cell by cell).
+    // Drawing primitives of the play screen (straight onto screen, cell by cell): play/play.cpp.
     void fill_field(int x, int y, int colour);
     void empty_field(int x, int y);
     void fill_next_field(int x, int y, int colour);
     void empty_next_field();
 
-    // Stones.
+    // Stones: play/play.cpp.
     void create_stone();
     void create_next_stone();
     void new_stone();
@@ -32,23 +35,23 @@ public:
     void stone_rotate();
     int check_collision(int mode); // 1 fall, 2 left, 3 right, 4 turn; 1 when blocked
 
-    // Line clearing and scoring.
+    // Line clearing and scoring: play/lines.cpp.
     int line_is_full(int row);
     void destroy_lines();
 
-    // A new game.
+    // A new game: play/play.cpp.
     void new_play();
 
-    // Counters and levels.
+    // Counters and levels: play/counters.cpp.
     void next_level();
     void set_time();
     void set_lines();
     void set_score(int points);
 
-    // The game-over animation.
+    // The game-over animation: play/game_over.cpp.
     void animate_lost();
 
-    // The highscore table.
+    // The highscore table, and the best score beside the well: highscore/highscore_table.cpp.
     int is_highscore_valid();
     void set_best_score();
     int is_new_highscore();
@@ -74,3 +77,7 @@ public:
     int fall_interval; // ticks of 1/240 s between two automatic falls
     int lost;          // 1 once a new stone was placed over a settled block
 };
+
+// Draws digits ('0'..'9') from the counters' strip erasbmp09_18px left to right, the first at
+// (x, y). Each glyph covers its whole 15 x 20 cell, so the digit it replaces needs no erasing.
+void draw_counter_digits(const std::string& digits, int x, int y);
