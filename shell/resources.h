@@ -33,10 +33,13 @@ extern MIDI* music[4];
 constexpr int kImageCount = 37; // objects 0..36 of images.dat, 33 and 34 unused by the program
 constexpr int kSoundCount = 7;
 
-// One object of images.dat: where its handle lives and the size the screens' positions imply.
+// One object of images.dat: where its handle lives, its name, and the size the screens'
+// positions imply. The name is the handle's own ("imenu[4]"); the build stores the object under
+// it without brackets (IMENU4_BMP).
 struct ImageSlot {
     int index;
     BITMAP** handle; // null for the two objects the program does not use
+    const char* name;
     int width;
     int height;
 };
@@ -45,6 +48,8 @@ struct SoundSlot {
     int index;
     SAMPLE** sample; // exactly one of sample and tune is set
     MIDI** tune;
+    // As for ImageSlot: new_level is stored as NEW_LEVEL_WAV, music[1] as MUSIC1_MID.
+    const char* name;
 };
 
 extern const ImageSlot kImageSlots[kImageCount];

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Builds images.dat: draws every picture, packs it to 16-bit colour, writes one BMP per object
-and hands them to Allegro's dat in index order. dat exits 0 on some silent failures, so the
-result is listed back and checked object by object."""
+and hands them to Allegro's dat in the order of the game's picture table (see object_list.py).
+dat exits 0 on some silent failures, so the result is listed back and checked object by
+object."""
 
 import argparse
 import os
@@ -15,48 +16,8 @@ from PIL import Image
 import art
 import pictures as p
 
-# Object index -> (file name, width, height). The game looks pictures up by index, so this
-# order is the file format; the names only label the objects.
-LAYOUT = (
-    ("background", 400, 500),
-    ("background_credits", 400, 500),
-    ("background_highscore", 400, 500),
-    ("background_highscore_type", 400, 500),
-    ("background_intro", 400, 500),
-    ("background_play", 400, 500),
-    ("background_settings", 400, 500),
-    ("blocks", 100, 20),
-    ("cbmpaz_18px", 520, 22),
-    ("erasbmp09_18px", 150, 20),
-    ("font_highscore_09", 124, 20),
-    ("game_over", 476, 342),
-    ("imenu4", 400, 50),
-    ("imenu5", 400, 50),
-    ("imenu8", 400, 50),
-    ("imenu9", 400, 50),
-    ("imenu2", 400, 50),
-    ("imenu3", 400, 50),
-    ("imenu0", 400, 50),
-    ("imenu1", 400, 50),
-    ("imenu6", 400, 50),
-    ("imenu7", 400, 50),
-    ("isettings4", 400, 40),
-    ("isettings5", 400, 40),
-    ("settings_imusic0", 400, 40),
-    ("settings_imusic1", 400, 40),
-    ("settings_imusic2", 400, 40),
-    ("settings_imusic3", 400, 40),
-    ("settings_imusic4", 400, 40),
-    ("settings_isound1", 160, 40),
-    ("settings_isound0", 160, 40),
-    ("isettings0", 400, 40),
-    ("isettings1", 400, 40),
-    ("icon32", 32, 32),
-    ("icon64", 64, 64),
-    ("isettings2", 400, 40),
-    ("isettings3", 400, 40),
-)
-assert len(LAYOUT) == 37
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import object_list  # noqa: E402  (in resources/, shared with the sound build)
 
 
 def render_svg(rsvg, svg, size, workdir):
@@ -79,7 +40,7 @@ def icon_bitmap(rgba):
 
 
 def pictures(rsvg, icon_svg, workdir):
-    """All 37 pictures by name, already packed to 16-bit levels."""
+    """All pictures by file name, already packed to 16-bit levels."""
     pics = {}
     full = {}  # full screens, dithered before anything is cut out of them
 
@@ -165,10 +126,16 @@ def check_glyph_fields(pics):
     return problems
 
 
-def check_pictures(pics):
+def check_pictures(pics, layout):
     problems = check_glyph_fields(pics)
-    for name, w, h in LAYOUT:
-        img = pics[name]
+    drawn, listed = set(pics), {name for name, _, _ in layout}
+    if drawn != listed:
+        problems.append("drawn but not in the table: %s; in the table but not drawn: %s"
+                        % (sorted(drawn - listed), sorted(listed - drawn)))
+    for name, w, h in layout:
+        img = pics.get(name)
+        if img is None:
+            continue
         if img.size != (w, h):
             problems.append("%s is %dx%d, not %dx%d" % (name, img.width, img.height, w, h))
         if name.startswith("icon"):
@@ -179,7 +146,7 @@ def check_pictures(pics):
     return problems
 
 
-def build_datafile(dat, bmps, out):
+def build_datafile(dat, bmps, layout, out):
     """One dat call from scratch, objects in command-line order, stripped of dates and paths,
     so the same pictures always give the same bytes."""
     tmp = out + ".tmp"
@@ -192,10 +159,11 @@ def build_datafile(dat, bmps, out):
     listing = subprocess.run([dat, "-l", tmp], stdout=subprocess.PIPE, text=True, check=True)
     found = re.findall(r"^- BMP\s+- (\S+)\s+- bitmap \((\d+)x(\d+), 16 bit\)$",
                        listing.stdout, re.M)
-    want = [(name.upper() + "_BMP", str(w), str(h)) for name, w, h in LAYOUT]
+    want = [(name.upper() + "_BMP", str(w), str(h)) for name, w, h in layout]
     if found != want:
         os.remove(tmp)
-        sys.exit("images.dat does not hold the expected 37 pictures:\n" + listing.stdout)
+        sys.exit("images.dat does not hold the expected %d pictures:\n%s"
+                 % (len(layout), listing.stdout))
     os.replace(tmp, out)
 
 
@@ -203,6 +171,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--out", required=True, help="images.dat to write")
     ap.add_argument("--work", required=True, help="directory for the intermediate BMPs")
+    ap.add_argument("--table", required=True, help="shell/resources.cpp, whose order to follow")
     ap.add_argument("--dat", default="dat")
     ap.add_argument("--rsvg", default="rsvg-convert")
     args = ap.parse_args()
@@ -211,16 +180,17 @@ def main():
     os.makedirs(args.work, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=args.work) as scratch:
         pics = pictures(args.rsvg, os.path.join(here, "icon.svg"), scratch)
-    problems = check_pictures(pics)
+    layout = object_list.images(args.table)
+    problems = check_pictures(pics, layout)
     if problems:
         sys.exit("pictures are wrong:\n  " + "\n  ".join(problems))
 
     bmps = []
-    for name, _, _ in LAYOUT:
+    for name, _, _ in layout:
         path = os.path.join(args.work, name + ".bmp")
         pics[name].save(path, "BMP")
         bmps.append(path)
-    build_datafile(args.dat, bmps, args.out)
+    build_datafile(args.dat, bmps, layout, args.out)
 
 
 if __name__ == "__main__":

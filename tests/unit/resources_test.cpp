@@ -1,10 +1,88 @@
-// tests/unit/resources_test.cpp: images.dat and sounds.dat as the game loads them.
+// tests/unit/resources_test.cpp: images.dat and sounds.dat as the game loads them, each handle
+// holding the object stored under its own name.
 #include "shell/resources.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
 
-TEST(Resources, EveryImageHasItsIndexKindAndSize)
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The handles' names, read off the declarations rather than the tables, so that a row whose
+// handle and name disagree shows.
+struct NamedHandle {
+    const void* handle;
+    std::string name;
+};
+
+template <typename T>
+void add(std::vector<NamedHandle>& names, const char* base, T* handles, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        names.push_back({&handles[i], std::string(base) + "[" + std::to_string(i) + "]"});
+    }
+}
+
+std::string handle_name(const void* handle)
+{
+    static const std::vector<NamedHandle> names = [] {
+        std::vector<NamedHandle> n = {
+            {&background, "background"},
+            {&background_credits, "background_credits"},
+            {&background_highscore, "background_highscore"},
+            {&background_highscore_type, "background_highscore_type"},
+            {&background_intro, "background_intro"},
+            {&background_play, "background_play"},
+            {&background_settings, "background_settings"},
+            {&blocks, "blocks"},
+            {&cbmpaz_18px, "cbmpaz_18px"},
+            {&erasbmp09_18px, "erasbmp09_18px"},
+            {&font_highscore_09, "font_highscore_09"},
+            {&game_over, "game_over"},
+            {&new_level, "new_level"},
+            {&stonefallen, "stonefallen"},
+            {&stonemove, "stonemove"},
+        };
+        add(n, "imenu", imenu, 10);
+        add(n, "isettings", isettings, 6);
+        add(n, "settings_imusic", settings_imusic, 5);
+        add(n, "settings_isound", settings_isound, 2);
+        add(n, "music", music, 4);
+        return n;
+    }();
+    for (const NamedHandle& n : names) {
+        if (n.handle == handle) {
+            return n.name;
+        }
+    }
+    return "an unknown handle";
+}
+
+// The name dat stores with an object made from the file of that handle's name: imenu[4] with
+// kind "BMP" is IMENU4_BMP.
+std::string stored_name(const std::string& handle, const char* kind)
+{
+    std::string name;
+    for (char c : handle) {
+        if (c != '[' && c != ']') {
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return name + "_" + kind;
+}
+
+std::string name_in_file(const DATAFILE& object)
+{
+    return get_datafile_property(&object, DAT_NAME);
+}
+
+} // namespace
+
+TEST(Resources, EveryImageHasItsIndexNameKindAndSize)
 {
     REQUIRE_RESOURCES();
     int count = 0;
@@ -22,10 +100,13 @@ TEST(Resources, EveryImageHasItsIndexKindAndSize)
         if (slot.handle) {
             EXPECT_EQ(*slot.handle, bmp);
         }
+        // The object was made from the picture of its handle's name; the icons have only a name.
+        const std::string owner = slot.handle ? handle_name(slot.handle) : slot.name;
+        EXPECT_EQ(name_in_file(images[slot.index]), stored_name(owner, "BMP"));
     }
 }
 
-TEST(Resources, EverySoundHasItsIndexAndKind)
+TEST(Resources, EverySoundHasItsIndexNameAndKind)
 {
     REQUIRE_RESOURCES();
     int count = 0;
@@ -41,8 +122,14 @@ TEST(Resources, EverySoundHasItsIndexAndKind)
             EXPECT_GT(s->len, 0u);
             // An effect is short, so that it never drowns the next one.
             EXPECT_LT(s->len, s->freq);
+            EXPECT_EQ(*slot.sample, s);
+            EXPECT_EQ(name_in_file(fsounds[slot.index]),
+                      stored_name(handle_name(slot.sample), "WAV"));
         } else {
             ASSERT_EQ(fsounds[slot.index].type, DAT_MIDI);
+            EXPECT_EQ(*slot.tune, fsounds[slot.index].dat);
+            EXPECT_EQ(name_in_file(fsounds[slot.index]),
+                      stored_name(handle_name(slot.tune), "MID"));
         }
     }
     for (int i = 0; i < 4; ++i) {

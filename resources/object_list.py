@@ -1,0 +1,43 @@
+"""The objects of images.dat and sounds.dat in the order the game reads them, taken from the
+game's own tables (kImageSlots and kSoundSlots in shell/resources.cpp), so the build packs each
+object where its handle looks for it and under the name the tests compare with the handle.
+
+An object's file, and so the name dat stores with it, is the row's name without brackets:
+"imenu[4]" is imenu4.bmp, stored as IMENU4_BMP."""
+
+import re
+
+HANDLE = r"(?:&\w+(?:\[\d+\])?|nullptr)"
+IMAGE_ROW = re.compile(r'\{\s*(\d+)\s*,\s*%s\s*,\s*"([^"]+)"\s*,\s*(\d+)\s*,\s*(\d+)\s*\}' % HANDLE)
+SOUND_ROW = re.compile(r'\{\s*(\d+)\s*,\s*(%s)\s*,\s*%s\s*,\s*"([^"]+)"\s*\}' % (HANDLE, HANDLE))
+
+
+def _rows(source_path, table, pattern):
+    with open(source_path, encoding="utf-8") as f:
+        source = re.sub(r"//[^\n]*", "", f.read())
+    found = re.search(r"\b%s\[\w+\]\s*=\s*\{(.*?)\};" % table, source, re.S)
+    if not found:
+        raise SystemExit("%s: no table %s" % (source_path, table))
+    rows = pattern.findall(found.group(1))
+    indices = [int(row[0]) for row in rows]
+    if indices != list(range(len(rows))):
+        raise SystemExit("%s: %s rows are not numbered 0, 1, 2, ... in order: %s"
+                         % (source_path, table, indices))
+    return rows
+
+
+def file_stem(name):
+    return name.replace("[", "").replace("]", "")
+
+
+def images(source_path):
+    """(file stem, width, height) of every picture, by object index."""
+    return [(file_stem(name), int(w), int(h))
+            for _, name, w, h in _rows(source_path, "kImageSlots", IMAGE_ROW)]
+
+
+def sounds(source_path):
+    """(kind, file stem) of every sound by object index: kind SAMP for an effect, MIDI for a
+    tune."""
+    return [("MIDI" if sample == "nullptr" else "SAMP", file_stem(name))
+            for _, sample, name in _rows(source_path, "kSoundSlots", SOUND_ROW)]
