@@ -19,6 +19,9 @@ def _rows(source_path, table, pattern):
     if not found:
         raise SystemExit("%s: no table %s" % (source_path, table))
     rows = pattern.findall(found.group(1))
+    if len(rows) != found.group(1).count("{"):
+        raise SystemExit("%s: %s has a row of another form than {index, handle(s), \"name\"...}"
+                         % (source_path, table))
     indices = [int(row[0]) for row in rows]
     if indices != list(range(len(rows))):
         raise SystemExit("%s: %s rows are not numbered 0, 1, 2, ... in order: %s"

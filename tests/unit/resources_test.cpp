@@ -12,8 +12,8 @@
 namespace
 {
 
-// The handles' names, read off the declarations rather than the tables, so that a row whose
-// handle and name disagree shows.
+// The handles' names, written from their declarations and not from the tables under test, so
+// that a row pointing a handle at another handle's object fails.
 struct NamedHandle {
     const void* handle;
     std::string name;
