@@ -59,10 +59,10 @@ int Play::is_new_highscore()
 
 void Play::output_highscore()
 {
-    bool found = false;
-    TableLines table = read_table(kHighscoreFile, kCheckLine, &found);
-    if (!found) {
-        // A missing file shows as 14 empty entries: no names, scores and lines of 0.
+    ReadState state = ReadState::read;
+    TableLines table = read_table(kHighscoreFile, kCheckLine, &state);
+    if (state != ReadState::read) {
+        // A missing or unreadable file shows as 14 empty entries: no names, scores and lines of 0.
         table.assign(kCheckLine, std::string());
     }
     auto draw_number = [this](const std::string& line, int x, int y) {

@@ -392,15 +392,15 @@ TEST(HighscoreFile, TheShippedTable)
 TEST(HighscoreFile, ReadingTheFile)
 {
     unlink(kHighscoreFile);
-    bool found = true;
+    ReadState found = ReadState::read;
     EXPECT_TRUE(read_table(kHighscoreFile, kTableLines, &found).empty());
-    EXPECT_FALSE(found);
+    EXPECT_EQ(found, ReadState::missing);
 
     // Text mode on this platform keeps bytes as they are; the file reads like its bytes.
     const std::string bytes = table_bytes(example_rows()) + "\r\n" + std::string(70000, 'z');
     std::ofstream(kHighscoreFile, std::ios::binary) << bytes;
     EXPECT_EQ(read_table(kHighscoreFile, kTableLines, &found), split_table(bytes));
-    EXPECT_TRUE(found);
+    EXPECT_EQ(found, ReadState::read);
 
     ASSERT_TRUE(store_highscore("neu", 975, 3));
     const TableLines stored = read_table(kHighscoreFile);
