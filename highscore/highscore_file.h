@@ -24,7 +24,7 @@ constexpr int kCheckWidth = 255; // bytes of the stored check field
 constexpr std::size_t kLineKeep = 255;
 
 // The most a table can take: 43 lines of the kept bytes and a CR LF break. Bytes beyond are never
-// read; a file that needs them has lines the table cannot hold, and fails its check as damaged.
+// read; a file that has them holds more than a table, and fails its check as damaged.
 constexpr std::size_t kMaxTableBytes = kTableLines * (kLineKeep + 2);
 
 // Readers decode only the first bytes of a line: ten hold every non-negative 32-bit number, the

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,8 +119,17 @@ void sync_directory(const std::string& path)
     }
 }
 
-// The design's rewrite in place, for a writable file in a folder that takes no new file. The
-// space is reserved before the first old byte is overwritten, so a full disk or a size limit
+// A file-size limit refuses even the overwriting of bytes a file already has, once the write
+// passes the limit: it is checked before the first byte is touched.
+bool exceeds_size_limit(std::size_t size)
+{
+    rlimit limit;
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           size > limit.rlim_cur;
+}
+
+// The rewrite in place of the file itself, for a writable file in a folder that takes no new file.
+// The space is reserved before the first old byte is overwritten, so a full disk or a size limit
 // refuses the write with the old file whole; only a crash during the write itself can tear it.
 bool rewrite_in_place(const std::string& target, const std::string& bytes, int* error)
 {
@@ -133,6 +143,8 @@ bool rewrite_in_place(const std::string& target, const std::string& bytes, int* 
         problem = errno;
     } else if (!S_ISREG(st.st_mode)) {
         problem = kNotRegularFile;
+    } else if (exceeds_size_limit(bytes.size())) {
+        problem = EFBIG;
     } else if (static_cast<off_t>(bytes.size()) > st.st_size) {
         problem = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
     }
@@ -205,13 +217,16 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
+    // One byte more tells a file that ends at the limit from one that goes on.
+    char more;
+    const bool too_long = problem == 0 && bytes.size() == limit && read(fd, &more, 1) == 1;
     close(fd);
     if (problem != 0) {
         bytes.clear();
         fail(error, problem);
         return ReadState::unreadable;
     }
-    return ReadState::read;
+    return too_long ? ReadState::too_long : ReadState::read;
 }
 
 bool write_file_safely(const std::string& path, const std::string& bytes, int* error)

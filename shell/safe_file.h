@@ -6,8 +6,9 @@
 #include <string>
 
 // What a read of a state file found. A file that is there but cannot be read is never taken for a
-// missing one: it is the player's, and is not written over.
-enum class ReadState { read, missing, unreadable };
+// missing one: it is the player's, and is not written over. too_long: read, as far as the limit
+// given, and there is more.
+enum class ReadState { read, too_long, missing, unreadable };
 
 // The error value for a FIFO, device or socket where a state file should be (errno has none).
 constexpr int kNotRegularFile = -1;

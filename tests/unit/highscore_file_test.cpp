@@ -400,7 +400,7 @@ TEST(HighscoreFile, ReadingTheFile)
     const std::string bytes = table_bytes(example_rows()) + "\r\n" + std::string(70000, 'z');
     std::ofstream(kHighscoreFile, std::ios::binary) << bytes;
     EXPECT_EQ(read_table(kHighscoreFile, kTableLines, &found), split_table(bytes));
-    EXPECT_EQ(found, ReadState::read);
+    EXPECT_EQ(found, ReadState::too_long) << "more than a table holds";
 
     ASSERT_TRUE(store_highscore("neu", 975, 3));
     const TableLines stored = read_table(kHighscoreFile);
