@@ -28,14 +28,18 @@ constexpr int kCorner = 10;
 constexpr int kPad = 16;
 constexpr int kLetterWidth = 20; // cbmpaz_18px: 20 x 22 per letter
 constexpr int kLetterHeight = 22;
-constexpr int kLineHeight = 12; // the library's 8 x 8 font with room between lines
-constexpr int kGap = 14;        // between the heading, the lines and the hint
+constexpr int kLineHeight = 12;      // the library's 8 x 8 font with room between lines
+constexpr int kParagraphGap = 6;     // more room where a new paragraph starts
+constexpr int kGap = 16;             // between the heading, the text and the hint
+constexpr int kShade[] = {8, 6, 24}; // the screen behind the panel is darkened towards this
+constexpr int kShadeAlpha = 160;
 
 constexpr std::size_t kTextColumns = (kPanelWidth - 2 * kPad) / 8;
 
 struct Line {
     std::string text;
     bool path;
+    int top; // from the top of the text
 };
 
 int colour(const int (&rgb)[3])
@@ -118,14 +122,16 @@ std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
 bool show_notice(const std::string& heading, const std::vector<std::string>& paragraphs)
 {
     std::vector<Line> lines;
+    int text_height = 0;
     for (const std::string& paragraph : paragraphs) {
         // A paragraph that starts with "~" or "/" is a path, and stands out in gold.
         const bool path = !paragraph.empty() && (paragraph[0] == '~' || paragraph[0] == '/');
+        text_height += lines.empty() ? 0 : kParagraphGap;
         for (std::string& text : wrap_text(paragraph, kTextColumns)) {
-            lines.push_back({std::move(text), path});
+            lines.push_back({std::move(text), path, text_height});
+            text_height += kLineHeight;
         }
     }
-    const int text_height = kLineHeight * static_cast<int>(lines.size());
     const int height = 2 * kPad + kLetterHeight + kGap + text_height + kGap + kLineHeight;
     const int top = (SCREEN_H - height) / 2;
     const int left = kPanelX;
@@ -133,26 +139,36 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
     const int centre = SCREEN_W / 2;
 
     acquire_screen();
+    // The screen behind stays in view, darkened, so it is plain what the panel is about.
+    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+    set_trans_blender(0, 0, 0, kShadeAlpha);
+    rectfill(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1, colour(kShade));
+    solid_mode();
     round_rect(screen, left, top, right, top + height - 1, kCorner, colour(kFrame));
     round_rect(screen, left + kFrameWidth, top + kFrameWidth, right - kFrameWidth,
                top + height - 1 - kFrameWidth, kCorner - kFrameWidth, getpixel(cbmpaz_18px, 0, 0));
 
-    int x = centre - kLetterWidth * static_cast<int>(heading.size()) / 2;
+    // The strip has no space: a gap of half a letter stands for one.
+    int heading_width = 0;
+    for (const char c : heading) {
+        heading_width += c == ' ' ? kLetterWidth / 2 : kLetterWidth;
+    }
+    int x = centre - heading_width / 2;
     int y = top + kPad;
     for (const char c : heading) {
         if (c >= 'a' && c <= 'z') {
             blit(cbmpaz_18px, screen, kLetterWidth * (c - 'a'), 0, x, y, kLetterWidth,
                  kLetterHeight);
         }
-        x += kLetterWidth;
+        x += c == ' ' ? kLetterWidth / 2 : kLetterWidth;
     }
     y += kLetterHeight + kGap;
     for (const Line& line : lines) {
-        textout_centre_ex(screen, font, line.text.c_str(), centre, y,
+        textout_centre_ex(screen, font, line.text.c_str(), centre, y + line.top,
                           colour(line.path ? kPathText : kText), -1);
-        y += kLineHeight;
     }
-    textout_centre_ex(screen, font, "Press a key to go on.", centre, y + kGap, colour(kHint), -1);
+    textout_centre_ex(screen, font, "Press a key to go on.", centre, y + text_height + kGap,
+                      colour(kHint), -1);
     release_screen();
     return wait_key() >= 0;
 }
