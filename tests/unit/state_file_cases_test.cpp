@@ -289,6 +289,33 @@ TEST(StateFileCases, TwoCopiesStoringAtOnceLoseNoResult)
     unlink(kHighscoreFile);
 }
 
+TEST(StateFileCases, ASecondCopyStartingUpNeverTakesAStoresTemporaryFile)
+{
+    // One copy stores again and again while another cleans up as every start does: were a
+    // temporary file in use ever removed, its rename would fail and the store with it.
+    constexpr int kStores = 150;
+    put_file(kHighscoreFile, kOld);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int failed = 0;
+        for (int i = 0; i < kStores; ++i) {
+            failed += store_highscore("w", 100000 + i, i) ? 0 : 1;
+        }
+        _exit(failed > 0 ? 1 : 0);
+    }
+    int status = 0;
+    int clean_ups = 0;
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        remove_stale_temporaries(kHighscoreFile);
+        ++clean_ups;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a store failed while " << clean_ups << " clean-ups ran";
+    EXPECT_EQ(decode_number(read_table(kHighscoreFile)[1]), 100000 + kStores - 1);
+    unlink(kHighscoreFile);
+}
+
 TEST(StateFileCases, KilledWhileASecondCopyWaitsForTheLock)
 {
     // Two copies store in a loop; one is killed at a random moment, then the other. Whatever
