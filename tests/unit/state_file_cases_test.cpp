@@ -71,9 +71,9 @@ void fresh_folder()
     chmod(kFolder, 0777);
 }
 
-// Runs body in a child process in the folder, as the player when asked, with an alarm so that a
-// hang fails instead of stopping the tests. Returns the exit status, or 128 + the signal.
-int in_folder(bool as_player, const std::function<int()>& body)
+// Runs body in a child process in the folder, as the player, with an alarm so that a hang fails
+// instead of stopping the tests. Returns the exit status, or 128 + the signal.
+int in_folder(const std::function<int()>& body)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -81,7 +81,7 @@ int in_folder(bool as_player, const std::function<int()>& body)
         if (chdir(kFolder) != 0) {
             _exit(100);
         }
-        if (as_player && (setgid(kPlayer) != 0 || setuid(kPlayer) != 0)) {
+        if (setgid(kPlayer) != 0 || setuid(kPlayer) != 0) {
             _exit(101);
         }
         // As the game does: a refused write fails, it does not end the process.
@@ -95,6 +95,18 @@ int in_folder(bool as_player, const std::function<int()>& body)
 
 const std::string kOld = encode_table(kShippedTable);
 
+// highscore.dat as a link to real/scores.dat, which holds the old table in mode, or (mode < 0) is
+// missing.
+void linked_table(int mode)
+{
+    mkdir("real", 0777);
+    chmod("real", 0777);
+    if (mode >= 0) {
+        put_file("real/scores.dat", kOld, static_cast<mode_t>(mode));
+    }
+    symlink("real/scores.dat", "highscore.dat");
+}
+
 } // namespace
 
 TEST(StateFileCases, StoringAResult)
@@ -102,58 +114,36 @@ TEST(StateFileCases, StoringAResult)
     const struct {
         const char* what;
         std::function<void()> make; // run in the folder, as root
-        bool as_player;
-        rlim_t size_limit;    // 0 for none
-        const char* table_at; // the file that holds the table, relative to the folder
+        rlim_t size_limit;          // 0 for none
+        const char* table_at;       // the file that holds the table, relative to the folder
         bool stored;
     } cases[] = {
-        {"plain file", [] { put_file("highscore.dat", kOld, 0666); }, true, 0, "highscore.dat",
+        {"plain file", [] { put_file("highscore.dat", kOld, 0666); }, 0, "highscore.dat", true},
+        {"missing", [] {}, 0, "highscore.dat", true},
+        {"unreadable", [] { put_file("highscore.dat", kOld, 0); }, 0, "highscore.dat", false},
+        {"write-only", [] { put_file("highscore.dat", kOld, 0222); }, 0, "highscore.dat", false},
+        {"FIFO", [] { mkfifo("highscore.dat", 0666); }, 0, nullptr, false},
+        {"folder", [] { mkdir("highscore.dat", 0777); }, 0, nullptr, false},
+        {"symbolic link", [] { linked_table(0666); }, 0, "real/scores.dat", true},
+        {"dangling link", [] { linked_table(-1); }, 0, "real/scores.dat", true},
+        {"link to a setuid, world-writable file", [] { linked_table(04777); }, 0, "real/scores.dat",
          true},
-        {"missing", [] {}, true, 0, "highscore.dat", true},
-        {"unreadable", [] { put_file("highscore.dat", kOld, 0); }, true, 0, "highscore.dat", false},
-        {"write-only", [] { put_file("highscore.dat", kOld, 0222); }, true, 0, "highscore.dat",
-         false},
-        {"FIFO", [] { mkfifo("highscore.dat", 0666); }, true, 0, nullptr, false},
-        {"folder", [] { mkdir("highscore.dat", 0777); }, true, 0, nullptr, false},
-        {"symbolic link",
-         [] {
-             mkdir("real", 0777);
-             chmod("real", 0777);
-             put_file("real/scores.dat", kOld, 0666);
-             symlink("real/scores.dat", "highscore.dat");
-         },
-         true, 0, "real/scores.dat", true},
-        {"dangling link",
-         [] {
-             mkdir("real", 0777);
-             chmod("real", 0777);
-             symlink("real/scores.dat", "highscore.dat");
-         },
-         true, 0, "real/scores.dat", true},
-        {"link to a setuid, world-writable file",
-         [] {
-             mkdir("real", 0777);
-             chmod("real", 0777);
-             put_file("real/scores.dat", kOld, 04777);
-             symlink("real/scores.dat", "highscore.dat");
-         },
-         true, 0, "real/scores.dat", true},
-        {"read-only file", [] { put_file("highscore.dat", kOld, 0444); }, true, 0, "highscore.dat",
+        {"read-only file", [] { put_file("highscore.dat", kOld, 0444); }, 0, "highscore.dat",
          false},
         {"read-only folder, writable file",
          [] {
              put_file("highscore.dat", kOld, 0666);
              chmod(".", 0555);
          },
-         true, 0, "highscore.dat", true},
-        {"file-size limit", [] { put_file("highscore.dat", kOld, 0666); }, true, 1000,
-         "highscore.dat", false},
+         0, "highscore.dat", true},
+        {"file-size limit", [] { put_file("highscore.dat", kOld, 0666); }, 1000, "highscore.dat",
+         false},
         {"file-size limit, read-only folder",
          [] {
              put_file("highscore.dat", kOld, 0666);
              chmod(".", 0555);
          },
-         true, 1000, "highscore.dat", false},
+         1000, "highscore.dat", false},
         {"planted links with temporary names",
          [] {
              put_file("highscore.dat", kOld, 0666);
@@ -162,7 +152,7 @@ TEST(StateFileCases, StoringAResult)
                  symlink("victim", (std::string(".highscore.dat.brondel-tmp.") + x).c_str());
              }
          },
-         true, 0, "highscore.dat", true},
+         0, "highscore.dat", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +164,7 @@ TEST(StateFileCases, StoringAResult)
         const std::string before = c.table_at ? file_bytes(table) : "";
         const mode_t kind = type_of(std::string(kFolder) + "/highscore.dat");
 
-        const int status = in_folder(c.as_player, [&] {
+        const int status = in_folder([&] {
             if (c.size_limit) {
                 const rlimit limit = {c.size_limit, c.size_limit};
                 setrlimit(RLIMIT_FSIZE, &limit);
@@ -242,7 +232,7 @@ TEST(StateFileCases, ReadingNeverWaitsAndStopsAtWhatATableHolds)
             mkfifo("cm.dat", 0666); // a settings file that would block its reader, every time
         }
         ASSERT_EQ(chdir(".."), 0);
-        const int status = in_folder(true, [&] {
+        const int status = in_folder([&] {
             const auto start = std::chrono::steady_clock::now();
             ReadState state = ReadState::read;
             read_table(kHighscoreFile, kTableLines, &state);
