@@ -70,8 +70,8 @@ bool init_game(std::string& error)
     rest(400);
     if (!table_ready) {
         show_notice("not found", {"highscore.dat is a link to", shown_path(kHighscoreFile),
-                                  "which does not exist. It was left as it is; a table is made "
-                                  "there when a result is stored."});
+                                  "which does not exist. It was left as it is; the next result "
+                                  "stored makes a new table there."});
     }
 
     // The first menu is drawn here rather than by init_menu, so it has no 60 ms pause.

@@ -70,6 +70,31 @@ std::string home_as_tilde(const std::string& path)
     return path;
 }
 
+// Removes the "." and "folder/.." steps that a relative link leaves in a path.
+std::string tidy(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) {
+            slash = path.size();
+        }
+        const std::string part = path.substr(start, slash - start);
+        if (part == ".." && !parts.empty()) {
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string tidied;
+    for (const std::string& part : parts) {
+        tidied += "/" + part;
+    }
+    return tidied.empty() ? "/" : tidied;
+}
+
 } // namespace
 
 std::string shown_path(const char* name)
@@ -78,11 +103,10 @@ std::string shown_path(const char* name)
     if (target[0] != '/') {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd)) {
-            target = std::string(cwd) + "/" +
-                     (target.compare(0, 2, "./") == 0 ? target.substr(2) : target);
+            target = std::string(cwd) + "/" + target;
         }
     }
-    return home_as_tilde(target);
+    return home_as_tilde(target[0] == '/' ? tidy(target) : target);
 }
 
 std::vector<std::string> wrap_text(const std::string& text, std::size_t width)

@@ -8,7 +8,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import ARTIFACTS, Game, setting_file  # noqa: E402
+from harness import ARTIFACTS, Game, picture, setting_file  # noqa: E402
 from test_highscore import (QUIET, name_entry_shows, read_table, short_game,  # noqa: E402
                             table_file)
 from test_settings import open_settings  # noqa: E402
@@ -105,6 +105,44 @@ class StateFilesTest(unittest.TestCase):
             self.assertEqual(game.state("cm.dat"), setting_file(4))
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
+
+    def test_a_dangling_link_is_reported_at_the_start_and_left_as_it_is(self):
+        def dangling(workdir):
+            os.symlink("../gone/scores.dat", os.path.join(workdir, "highscore.dat"))
+
+        with Game(files=dict(QUIET, **{"highscore.dat": None}), prepare=dangling) as game:
+            game.wait_for(notice_shown, timeout=15)
+            keep_capture(game, "link-not-found")
+            game.press("space")
+            game.wait_for_menu(0)
+            self.assertEqual(os.readlink(os.path.join(game.workdir, "highscore.dat")),
+                             "../gone/scores.dat")
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+    def test_an_unreadable_table_is_reported_on_the_table_screen_and_kept(self):
+        old = table_file(ROWS)
+
+        def unreadable(workdir):
+            os.chmod(os.path.join(workdir, "highscore.dat"), 0)
+
+        with Game(files=dict(QUIET, **{"highscore.dat": old}), as_player=True,
+                  prepare=unreadable) as game:
+            game.wait_for_menu(0)
+            game.press("Down")
+            game.wait_for_menu(1)
+            game.press("Return")
+            game.wait_for(notice_shown)
+            game.press("space")
+            # Then the table screen, with nothing to show.
+            game.wait_for(lambda image: image.matches(
+                picture("background_highscore").crop(0, 0, 400, 90), 0, 0))
+            game.wait_still()
+            game.press("space")
+            game.wait_for_menu(1)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+            self.assertEqual(game.state("highscore.dat"), old)
 
 
 if __name__ == "__main__":

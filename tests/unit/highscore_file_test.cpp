@@ -384,8 +384,14 @@ TEST(HighscoreFile, TheShippedTable)
     ensure_highscore_file();
     EXPECT_EQ(file_bytes(kHighscoreFile), bytes);
     std::ofstream(kHighscoreFile, std::ios::binary) << "damaged";
-    ensure_highscore_file();
+    EXPECT_TRUE(ensure_highscore_file());
     EXPECT_EQ(file_bytes(kHighscoreFile), "damaged");
+    unlink(kHighscoreFile);
+
+    // A link to a missing file is the player's to mend: nothing is made, and the caller is told.
+    ASSERT_EQ(symlink("elsewhere.dat", kHighscoreFile), 0);
+    EXPECT_FALSE(ensure_highscore_file());
+    EXPECT_NE(access("elsewhere.dat", F_OK), 0);
     unlink(kHighscoreFile);
 }
 
