@@ -95,6 +95,13 @@ int in_folder(const std::function<int()>& body)
 
 const std::string kOld = encode_table(kShippedTable);
 
+// A writable highscore.dat in a folder that takes no new file: a shared table.
+void shared_table()
+{
+    put_file("highscore.dat", kOld, 0666);
+    chmod(".", 0555);
+}
+
 // highscore.dat as a link to real/scores.dat, which holds the old table in mode, or (mode < 0) is
 // missing.
 void linked_table(int mode)
@@ -130,20 +137,10 @@ TEST(StateFileCases, StoringAResult)
          true},
         {"read-only file", [] { put_file("highscore.dat", kOld, 0444); }, 0, "highscore.dat",
          false},
-        {"read-only folder, writable file",
-         [] {
-             put_file("highscore.dat", kOld, 0666);
-             chmod(".", 0555);
-         },
-         0, "highscore.dat", true},
+        {"read-only folder, writable file", shared_table, 0, "highscore.dat", true},
         {"file-size limit", [] { put_file("highscore.dat", kOld, 0666); }, 1000, "highscore.dat",
          false},
-        {"file-size limit, read-only folder",
-         [] {
-             put_file("highscore.dat", kOld, 0666);
-             chmod(".", 0555);
-         },
-         1000, "highscore.dat", false},
+        {"file-size limit, read-only folder", shared_table, 1000, "highscore.dat", false},
         {"planted links with temporary names",
          [] {
              put_file("highscore.dat", kOld, 0666);
