@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """End to end: the player's files in the real game: a store refused by a file-size limit, a
-writable table in a folder that takes no new file, a table reached through a symbolic link, and
-settings that cannot be saved."""
+writable table in a folder that takes no new file, a table reached through a symbolic link,
+settings that cannot be saved, a dangling link, an unreadable table, and FIFOs in place of the
+files."""
 
 import os
 import sys
@@ -143,6 +144,17 @@ class StateFilesTest(unittest.TestCase):
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
             self.assertEqual(game.state("highscore.dat"), old)
+
+    def test_fifos_in_place_of_the_files_never_stop_the_game(self):
+        def fifos(workdir):
+            for name in ("cm.dat", "so.dat", "highscore.dat"):
+                os.mkfifo(os.path.join(workdir, name))
+
+        with Game(files={"cm.dat": None, "so.dat": None, "highscore.dat": None},
+                  prepare=fifos) as game:
+            game.wait_for_menu(0)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
 
 
 if __name__ == "__main__":
