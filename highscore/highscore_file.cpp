@@ -147,24 +147,20 @@ std::string decode_name(const std::string& line)
 
 TableLines split_table(const std::string& bytes, int max_lines)
 {
+    const std::size_t end = bytes.size() < kMaxTableBytes ? bytes.size() : kMaxTableBytes;
     std::size_t i = 0;
-    return split_lines(
-        [&]() { return i < bytes.size() ? static_cast<unsigned char>(bytes[i++]) : EOF; },
-        max_lines);
+    return split_lines([&]() { return i < end ? static_cast<unsigned char>(bytes[i++]) : EOF; },
+                       max_lines);
 }
 
-TableLines read_table(const char* path, int max_lines, bool* found)
+TableLines read_table(const char* path, int max_lines, ReadState* state, int* error)
 {
-    std::FILE* f = std::fopen(path, "r");
-    if (found) {
-        *found = f != nullptr;
+    std::string bytes;
+    const ReadState found = read_state_file(path, kMaxTableBytes, bytes, error);
+    if (state) {
+        *state = found;
     }
-    if (!f) {
-        return {};
-    }
-    TableLines lines = split_lines([f]() { return std::getc(f); }, max_lines);
-    std::fclose(f);
-    return lines;
+    return split_table(bytes, max_lines);
 }
 
 int check_value(const int scores[kRanks], const int lines[kRanks])
@@ -232,10 +228,16 @@ std::string encode_table(const Entry (&entries)[kRanks])
     return bytes + encode_number(check_value(scores, lines), kCheckWidth);
 }
 
-void ensure_highscore_file()
+bool ensure_highscore_file()
 {
     // Only a file that is not there at all is replaced; a damaged one is the player's to see.
     if (access(kHighscoreFile, F_OK) != 0 && errno == ENOENT) {
+        // A link whose file is gone may name a disk that is not mounted, or a file moved away:
+        // a fresh table there would hide the player's own when it comes back.
+        if (resolve_links(kHighscoreFile) != kHighscoreFile) {
+            return false;
+        }
         write_file_safely(kHighscoreFile, encode_table(kShippedTable));
     }
+    return true;
 }

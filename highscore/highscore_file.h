@@ -2,6 +2,8 @@
 // and the table that comes with the game.
 #pragma once
 
+#include "shell/safe_file.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ constexpr int kCheckWidth = 255; // bytes of the stored check field
 // A line longer than this is read to its line break and cut here.
 constexpr std::size_t kLineKeep = 255;
 
+// The most a table can take: 43 lines of the kept bytes and a CR LF break. Bytes beyond are never
+// read; a file that has them holds more than a table, and fails its check as damaged.
+constexpr std::size_t kMaxTableBytes = kTableLines * (kLineKeep + 2);
+
 // Readers decode only the first bytes of a line: ten hold every non-negative 32-bit number, the
 // largest a score or line count can be. The check value can wrap to a negative number of eleven
 // characters ("-2147483648"), so its line is read one byte further; with ten, such a table would
@@ -28,8 +34,8 @@ constexpr std::size_t kLineKeep = 255;
 constexpr std::size_t kEntryDecodeBytes = 10;
 constexpr std::size_t kCheckDecodeBytes = 11;
 
-// The lines of a table as read: at most the first max_lines, each without its line break (LF or
-// CR LF) and cut to kLineKeep bytes.
+// The lines of a table as read: at most the first max_lines within the first kMaxTableBytes
+// bytes, each without its line break (LF or CR LF) and cut to kLineKeep bytes.
 using TableLines = std::vector<std::string>;
 
 // A field as stored, line break included: text filled with zero bytes to width, every byte
@@ -48,9 +54,10 @@ std::string decode_name(const std::string& line);
 // The lines of a file's bytes, read as the game reads the file.
 TableLines split_table(const std::string& bytes, int max_lines = kTableLines);
 
-// Reads the named file's lines. A file that cannot be opened reads as no lines and, when found is
-// given, sets it to false.
-TableLines read_table(const char* path, int max_lines = kTableLines, bool* found = nullptr);
+// Reads the named file's lines. A file that is missing or cannot be read reads as no lines; state
+// and error, when given, tell which and why (as read_state_file does).
+TableLines read_table(const char* path, int max_lines = kTableLines, ReadState* state = nullptr,
+                      int* error = nullptr);
 
 // V = (L mod l2) + S + s1 * l2 over 14 scores and line counts: S the sum of the scores, L the sum
 // of the line counts, s1 rank 1's score, l2 rank 2's line count; 32-bit two's complement with
@@ -90,5 +97,6 @@ constexpr Entry kShippedTable[kRanks] = {
 std::string encode_table(const Entry (&entries)[kRanks]);
 
 // A missing highscore.dat is never an error: writes the table that comes with the game in its
-// place. A file that exists is left alone, whatever it holds.
-void ensure_highscore_file();
+// place. A file that exists is left alone, whatever it holds. A symbolic link to a missing file is
+// left alone too, for the player to see to: returns false for it, and true otherwise.
+bool ensure_highscore_file();

@@ -3,6 +3,7 @@
 
 #include "highscore/highscore_file.h"
 #include "shell/globals.h"
+#include "shell/notice.h"
 #include "shell/resources.h"
 
 #include <allegro.h>
@@ -15,6 +16,21 @@ Next init_highscore()
 
 Next start_highscore()
 {
+    // A table that is there but cannot be read is not an empty one: the player hears why it is
+    // not shown, and the file stays as it is.
+    ReadState state = ReadState::read;
+    int error = 0;
+    read_table(kHighscoreFile, 0, &state, &error);
+    if (state == ReadState::unreadable) {
+        const bool open =
+            show_notice("not read", file_problem_lines("The highscore table could not be read from",
+                                                       {{kHighscoreFile, error}}, false,
+                                                       "It was left as it is."));
+        if (!open) {
+            return Next{Screen::quit, 0};
+        }
+        draw_sprite(screen, background_highscore, 0, 0);
+    }
     // A damaged table is still shown, as far as it can be read, once the player has been told.
     if (!play.is_highscore_valid()) {
         allegro_message("%s", kHighscoreError);

@@ -36,7 +36,9 @@ std::string digits_of(int value)
 
 int Play::is_highscore_valid()
 {
-    return table_is_valid(read_table(kHighscoreFile)) ? 1 : 0;
+    ReadState state = ReadState::read;
+    const TableLines table = read_table(kHighscoreFile, kTableLines, &state);
+    return state != ReadState::too_long && table_is_valid(table) ? 1 : 0;
 }
 
 void Play::set_best_score()
@@ -52,10 +54,10 @@ int Play::is_new_highscore()
 
 void Play::output_highscore()
 {
-    bool found = false;
-    TableLines table = read_table(kHighscoreFile, kCheckLine, &found);
-    if (!found) {
-        // A missing file shows as 14 empty entries: no names, scores and lines of 0.
+    ReadState state = ReadState::read;
+    TableLines table = read_table(kHighscoreFile, kCheckLine, &state);
+    if (state == ReadState::missing || state == ReadState::unreadable) {
+        // A missing or unreadable file shows as 14 empty entries: no names, scores and lines of 0.
         table.assign(kCheckLine, std::string());
     }
     auto draw_number = [this](const std::string& line, int x, int y) {

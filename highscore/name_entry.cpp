@@ -3,6 +3,7 @@
 
 #include "highscore/table_update.h"
 #include "shell/globals.h"
+#include "shell/notice.h"
 #include "shell/resources.h"
 
 #include <allegro.h>
@@ -90,7 +91,12 @@ void store_new_highscore()
     }
     // The name field is the buffer's text up to its first zero byte: at most 6 letters.
     const std::string name(highscore_name, strnlen(highscore_name, kMaxLetters));
-    // A failed write leaves the old table as it was; the game goes on to the menu all the same.
-    store_highscore(name, play.score, play.lines);
+    // A failed write leaves the old table as it was; the player is told, and the game goes on to
+    // the menu all the same. A window being closed has no one left to tell.
+    int error = 0;
+    bool unreadable = false;
+    if (!store_highscore(name, play.score, play.lines, &error, &unreadable) && !window_closed()) {
+        tell_not_saved("Your result", {{kHighscoreFile, error}}, unreadable);
+    }
     std::memset(highscore_name, 0, kMaxLetters);
 }

@@ -28,5 +28,6 @@ Next new_highscore();
 bool name_entry_step(int c);
 
 // Merges the typed name (or "name" when none was typed) with play's score and lines into
-// highscore.dat and makes the next entry start empty.
+// highscore.dat and makes the next entry start empty. When the table could not be stored the
+// player is told so, until a key is pressed.
 void store_new_highscore();

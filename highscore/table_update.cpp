@@ -62,8 +62,16 @@ std::string updated_table(const TableLines& table, const std::string& name, int 
     return bytes + encode_number(table_check_value(merged), kCheckWidth);
 }
 
-bool store_highscore(const std::string& name, int score, int lines)
+bool store_highscore(const std::string& name, int score, int lines, int* error, bool* unreadable)
 {
-    const TableLines table = read_table(kHighscoreFile, kCheckLine);
-    return write_file_safely(kHighscoreFile, updated_table(table, name, score, lines));
+    const StateLock lock(kHighscoreFile);
+    ReadState state = ReadState::read;
+    const TableLines table = read_table(kHighscoreFile, kCheckLine, &state, error);
+    if (unreadable) {
+        *unreadable = state == ReadState::unreadable;
+    }
+    if (state == ReadState::unreadable) {
+        return false;
+    }
+    return write_file_safely(kHighscoreFile, updated_table(table, name, score, lines), error);
 }

@@ -3,9 +3,12 @@
 
 #include "settings/settings_file.h"
 #include "shell/globals.h"
+#include "shell/notice.h"
 #include "shell/resources.h"
 
 #include <allegro.h>
+
+#include <vector>
 
 namespace
 {
@@ -76,10 +79,19 @@ void Settings::set_point(int n)
 
 void save_settings()
 {
-    // Failures are not reported: the player cannot do anything about them from here, and the
-    // choices stay in force for this run either way.
-    write_setting("cm.dat", sounds.current_music);
-    write_setting("so.dat", brondel.sound_on);
+    // The choices stay in force for this run either way, but the player should know that the next
+    // run will not have them.
+    std::vector<FileProblem> problems;
+    int error = 0;
+    if (!write_setting("cm.dat", sounds.current_music, &error)) {
+        problems.push_back({"cm.dat", error});
+    }
+    if (!write_setting("so.dat", brondel.sound_on, &error)) {
+        problems.push_back({"so.dat", error});
+    }
+    if (!problems.empty() && !window_closed()) {
+        tell_not_saved("Your settings", problems);
+    }
 }
 
 Next init_settings()

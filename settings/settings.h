@@ -36,6 +36,6 @@ Next start_settings(int point);
 // follows the highlight.
 std::optional<Next> settings_key_step(int& point);
 
-// Writes cm.dat, then so.dat. A file that cannot be written keeps its old contents; the new
-// choices stay in force until the program ends.
+// Writes cm.dat, then so.dat. A file that cannot be written keeps its old contents, and the player
+// is told so until a key is pressed; the new choices stay in force until the program ends.
 void save_settings();

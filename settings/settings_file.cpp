@@ -3,7 +3,6 @@
 
 #include "shell/safe_file.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -39,22 +38,14 @@ int decode_setting(const std::string& line)
 
 int read_setting(const char* name)
 {
-    std::FILE* f = std::fopen(name, "r");
-    if (!f) {
-        return 0;
-    }
-    std::string line;
-    int c;
-    while (line.size() < kReadLimit && (c = std::fgetc(f)) != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
-    }
-    std::fclose(f);
-    return decode_setting(line);
+    std::string bytes;
+    read_state_file(name, kReadLimit, bytes);
+    return decode_setting(bytes.substr(0, bytes.find('\n')));
 }
 
-bool write_setting(const char* name, int value)
+bool write_setting(const char* name, int value, int* error)
 {
-    return write_file_safely(name, encode_setting(value));
+    return write_file_safely(name, encode_setting(value), error);
 }
 
 int valid_music_choice(int value)

@@ -13,11 +13,13 @@ std::string encode_setting(int value);
 // complemented, and the result is read as atoi does.
 int decode_setting(const std::string& line);
 
-// Reads the first line of the named file in the working directory; missing or empty reads as 0.
+// Reads the first line of the named file in the working directory; missing, empty or unreadable
+// (a FIFO or folder in its place included) reads as 0.
 int read_setting(const char* name);
 
-// Replaces the named file with the encoded value, whole or not at all; false if it could not.
-bool write_setting(const char* name, int value);
+// Replaces the named file with the encoded value, whole or not at all; false if it could not, with
+// the reason in error when given.
+bool write_setting(const char* name, int value, int* error = nullptr);
 
 // A damaged or hand-made file could hold anything: values outside what the game writes read as 0.
 int valid_music_choice(int value);

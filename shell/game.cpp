@@ -8,6 +8,7 @@
 #include "settings/settings_file.h"
 #include "shell/credits.h"
 #include "shell/globals.h"
+#include "shell/notice.h"
 #include "shell/resources.h"
 #include "shell/safe_file.h"
 
@@ -58,7 +59,7 @@ bool init_game(std::string& error)
         return false;
     }
     install_timer();
-    ensure_highscore_file();
+    const bool table_ready = ensure_highscore_file();
 
     acquire_screen();
     draw_sprite(screen, background_intro, 0, 0);
@@ -67,6 +68,11 @@ bool init_game(std::string& error)
     brondel.highcolor_fade_out(5);
     sounds.set_music(sounds.current_music);
     rest(400);
+    if (!table_ready) {
+        show_notice("not found", {"highscore.dat is a link to", shown_path(kHighscoreFile),
+                                  "which does not exist. It was left as it is; the next result "
+                                  "stored makes a new table there."});
+    }
 
     // The first menu is drawn here rather than by init_menu, so it has no 60 ms pause.
     draw_sprite(screen, background, 0, 0);

@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,9 @@ int fail(const std::string& what)
 
 int main()
 {
+    // A file-size limit must refuse a write like a full disk does, not end the game: the store
+    // then fails with the old file whole, and the player is told.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {

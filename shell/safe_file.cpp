@@ -1,17 +1,36 @@
-// shell/safe_file.cpp: temporary file, sync, rename.
+// shell/safe_file.cpp: regular files only, a locked temporary file, sync, rename.
 #include "shell/safe_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
-bool write_all(int fd, const std::string& bytes)
+// A temporary file is named ".<file>.brondel-tmp.XXXXXX": a hidden name that the game's own
+// files never have, so the clean-up can tell its leftovers from anything the player keeps there.
+constexpr const char* kTempMark = ".brondel-tmp.";
+constexpr std::size_t kTempRandom = 6; // mkstemp's six letters and digits
+constexpr int kMaxLinks = 40;          // as the kernel's own limit on a chain of links
+constexpr int kTempTries = 10;
+
+bool fail(int* error, int value)
+{
+    if (error) {
+        *error = value;
+    }
+    return false;
+}
+
+bool write_all(int fd, const std::string& bytes, int* error)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -20,7 +39,7 @@ bool write_all(int fd, const std::string& bytes)
             continue;
         }
         if (n <= 0) {
-            return false;
+            return fail(error, n < 0 ? errno : EIO);
         }
         done += static_cast<size_t>(n);
     }
@@ -36,71 +55,295 @@ std::string directory_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The new file keeps the old one's permissions; a first file gets what the umask allows of 0644.
-mode_t mode_for(const std::string& path)
+std::string base_of(const std::string& path)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        return st.st_mode & 07777;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string temp_prefix(const std::string& target)
+{
+    return "." + base_of(target) + kTempMark;
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True while the name still leads to the open file fd.
+bool still_named(int fd, const std::string& name)
+{
+    struct stat open_st;
+    struct stat named_st;
+    return fstat(fd, &open_st) == 0 && lstat(name.c_str(), &named_st) == 0 &&
+           same_file(open_st, named_st);
+}
+
+// Creates and locks a new temporary file beside target. The lock is what tells a clean-up in
+// another copy of the game that this file is being written; one that locked and removed the file
+// in the moment before this lock was taken is noticed, and a new file is made. Returns the open
+// file, or -1 with errno set.
+int make_temporary(const std::string& target, std::string& name)
+{
+    for (int attempt = 0; attempt < kTempTries; ++attempt) {
+        name = directory_of(target) + "/" + temp_prefix(target) + "XXXXXX";
+        // mkostemp creates the file with O_EXCL and mode 0600, so a planted link or file of that
+        // name is never used.
+        const int fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return -1;
+        }
+        if (flock(fd, LOCK_EX) == 0 && still_named(fd, name)) {
+            return fd;
+        }
+        close(fd);
     }
+    errno = EAGAIN;
+    return -1;
+}
+
+mode_t default_mode()
+{
     const mode_t mask = umask(0);
     umask(mask);
     return 0644 & ~mask;
 }
 
-} // namespace
-
-bool write_file_safely(const std::string& path, const std::string& bytes)
+void sync_directory(const std::string& path)
 {
-    std::string temp = path + ".XXXXXX";
-    // mkstemp creates the file with O_EXCL, so a planted link or file of that name is never used.
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = write_all(fd, bytes) && fchmod(fd, mode_for(path)) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // Sync the directory too, so the rename itself survives a power cut.
-    const int dir = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
     }
+}
+
+// A file-size limit refuses even the overwriting of bytes a file already has, once the write
+// passes the limit: it is checked before the first byte is touched.
+bool exceeds_size_limit(std::size_t size)
+{
+    rlimit limit;
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           size > limit.rlim_cur;
+}
+
+// The rewrite in place of the file itself, for a writable file in a folder that takes no new file.
+// The space is reserved before the first old byte is overwritten, so a full disk or a size limit
+// refuses the write with the old file whole; only a crash during the write itself can tear it.
+bool rewrite_in_place(const std::string& target, const std::string& bytes, int* error)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(error, errno);
+    }
+    struct stat st;
+    int problem = 0;
+    if (fstat(fd, &st) != 0) {
+        problem = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = kNotRegularFile;
+    } else if (exceeds_size_limit(bytes.size())) {
+        problem = EFBIG;
+    } else if (static_cast<off_t>(bytes.size()) > st.st_size) {
+        problem = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+    }
+    bool ok = problem == 0 && write_all(fd, bytes, error);
+    if (ok && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+        problem = errno;
+        ok = false;
+    }
+    if (ok && fsync(fd) != 0) {
+        problem = errno;
+        ok = false;
+    }
+    close(fd);
+    if (problem != 0) {
+        return fail(error, problem);
+    }
+    return ok;
+}
+
+} // namespace
+
+std::string resolve_links(const std::string& path)
+{
+    std::string current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
+        if (n < 0 || n == static_cast<ssize_t>(sizeof buffer)) {
+            return current;
+        }
+        const std::string link(buffer, static_cast<std::size_t>(n));
+        current = link[0] == '/' ? link : directory_of(current) + "/" + link;
+    }
+    return current;
+}
+
+ReadState read_state_file(const std::string& path, std::size_t limit, std::string& bytes,
+                          int* error)
+{
+    bytes.clear();
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        fail(error, why);
+        return why == ENOENT ? ReadState::missing : ReadState::unreadable;
+    }
+    struct stat st;
+    int problem = 0;
+    if (fstat(fd, &st) != 0) {
+        problem = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        problem = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = kNotRegularFile;
+    }
+    char buffer[4096];
+    while (problem == 0 && bytes.size() < limit) {
+        const std::size_t want =
+            limit - bytes.size() < sizeof buffer ? limit - bytes.size() : sizeof buffer;
+        const ssize_t n = read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            problem = errno;
+        }
+        if (n <= 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    // One byte more tells a file that ends at the limit from one that goes on.
+    char more;
+    const bool too_long = problem == 0 && bytes.size() == limit && read(fd, &more, 1) == 1;
+    close(fd);
+    if (problem != 0) {
+        bytes.clear();
+        fail(error, problem);
+        return ReadState::unreadable;
+    }
+    return too_long ? ReadState::too_long : ReadState::read;
+}
+
+bool write_file_safely(const std::string& path, const std::string& bytes, int* error)
+{
+    const std::string target = resolve_links(path);
+    struct stat st;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        return fail(error, errno);
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        return fail(error, S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+    }
+    // A file the player may not write is left as it was, although its folder would let a new file
+    // be renamed over it.
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return fail(error, errno);
+    }
+    // Read and write bits only: a setuid, setgid or sticky bit is never passed on.
+    const mode_t mode = exists ? (st.st_mode & 0666) : default_mode();
+
+    std::string temp;
+    const int fd = make_temporary(target, temp);
+    if (fd < 0) {
+        const int why = errno;
+        // The usual shape of a shared score file: a writable file in a folder of the system's.
+        if (exists && (why == EACCES || why == EPERM)) {
+            return rewrite_in_place(target, bytes, error);
+        }
+        return fail(error, why);
+    }
+    bool ok = write_all(fd, bytes, error);
+    if (ok && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) {
+        ok = fail(error, errno);
+    }
+    // The rename happens while the lock is held, so a clean-up never sees the file unlocked
+    // under its temporary name.
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = fail(error, errno);
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+    }
+    // The bytes were synced before the rename, so closing can lose nothing any more.
+    close(fd);
+    if (!ok) {
+        return false;
+    }
+    // Sync the directory too, so the rename itself survives a power cut.
+    sync_directory(target);
     return true;
 }
 
 void remove_stale_temporaries(const std::string& path)
 {
-    const std::string dir = directory_of(path);
-    const size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string target = resolve_links(path);
+    const std::string dir = directory_of(target);
+    const std::string prefix = temp_prefix(target);
     DIR* d = opendir(dir.c_str());
     if (!d) {
         return;
     }
     while (const dirent* entry = readdir(d)) {
         const std::string name = entry->d_name;
-        // mkstemp replaces the six X of the template with letters and digits.
-        if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
-            name[base.size()] != '.') {
+        if (name.size() != prefix.size() + kTempRandom ||
+            name.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
-        bool generated = true;
-        for (size_t i = base.size() + 1; i < name.size(); ++i) {
-            const char c = name[i];
-            generated = generated && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                      (c >= '0' && c <= '9'));
-        }
         const std::string full = dir + "/" + name;
+        const int fd = open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
         struct stat st;
-        if (generated && lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // A writer holds its lock from creating the file until it is renamed; a file that can be
+        // locked now has no writer left. Removing it while locked keeps a writer that has just
+        // created it from going on with a file that is no longer there: it notices, and makes
+        // another.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            still_named(fd, full)) {
             unlink(full.c_str());
         }
+        close(fd);
     }
     closedir(d);
+}
+
+std::string error_text(int error)
+{
+    switch (error) {
+    case kNotRegularFile:
+        return "It is not an ordinary file.";
+    case EACCES:
+    case EPERM:
+        return "Permission denied.";
+    case EFBIG:
+        return "The file would grow beyond the size allowed.";
+    case ENOSPC:
+    case EDQUOT:
+        return "The disk is full.";
+    default:
+        return std::string(std::strerror(error)) + ".";
+    }
+}
+
+StateLock::StateLock(const std::string& path)
+    : fd_(open(directory_of(resolve_links(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd_ >= 0) {
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+StateLock::~StateLock()
+{
+    if (fd_ >= 0) {
+        close(fd_);
+    }
 }

@@ -26,6 +26,11 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
         rest() run on, which libfaketime's frozen clock would stop.
     resources: which of the build's resource files are linked into the working directory.
     display: False runs the game with no DISPLAY at all.
+    prefix: a command the game is run under, e.g. ("prlimit", "--fsize=1000", "--").
+    as_player: runs the game as the user nobody (root may write any file), with the temporary
+        folders opened to it.
+    prepare: called with the working directory once the files are in place, before the start
+        (links, modes).
   Entering the `with` block starts the game (and, with a display, waits for its window).
   game.press(key, hold=0.1)    press and release one key (xdotool keysym names: Up, Down, Left,
                                Right, Return, space, Escape, BackSpace, p, a..z); the key stays
@@ -244,7 +249,10 @@ class Game:
     """One run of the real game; see the module docstring."""
 
     def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
-                 display=True):
+                 display=True, prefix=(), as_player=False, prepare=None):
+        self.prefix = list(prefix)
+        self.as_player = as_player
+        self.prepare = prepare
         self.files = dict(files or {})
         self.faketime = faketime
         self.resources = resources
@@ -293,6 +301,14 @@ class Game:
             f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
                     'pcm.nullpcm { type null }\n' % self.audio_path)
 
+        command = self.prefix + [BRONDEL]
+        if self.as_player:
+            for folder in (self._root, self.workdir, self.home):
+                os.chmod(folder, 0o777)
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+        if self.prepare:
+            self.prepare(self.workdir)
+
         env = dict(os.environ, HOME=self.home)
         env.pop("DISPLAY", None)
         if self.use_display:
@@ -303,7 +319,7 @@ class Game:
             if isinstance(seconds, str):
                 seconds = calendar.timegm(time.strptime(seconds, "%Y-%m-%d %H:%M:%S"))
             env.update(LD_PRELOAD=FROZEN_TIME_LIB, BRONDEL_FROZEN_TIME=str(int(seconds)))
-        self._game = subprocess.Popen([BRONDEL], cwd=self.workdir, env=env,
+        self._game = subprocess.Popen(command, cwd=self.workdir, env=env,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, start_new_session=True)
         if self.use_display:

@@ -384,23 +384,29 @@ TEST(HighscoreFile, TheShippedTable)
     ensure_highscore_file();
     EXPECT_EQ(file_bytes(kHighscoreFile), bytes);
     std::ofstream(kHighscoreFile, std::ios::binary) << "damaged";
-    ensure_highscore_file();
+    EXPECT_TRUE(ensure_highscore_file());
     EXPECT_EQ(file_bytes(kHighscoreFile), "damaged");
+    unlink(kHighscoreFile);
+
+    // A link to a missing file is the player's to mend: nothing is made, and the caller is told.
+    ASSERT_EQ(symlink("elsewhere.dat", kHighscoreFile), 0);
+    EXPECT_FALSE(ensure_highscore_file());
+    EXPECT_NE(access("elsewhere.dat", F_OK), 0);
     unlink(kHighscoreFile);
 }
 
 TEST(HighscoreFile, ReadingTheFile)
 {
     unlink(kHighscoreFile);
-    bool found = true;
+    ReadState found = ReadState::read;
     EXPECT_TRUE(read_table(kHighscoreFile, kTableLines, &found).empty());
-    EXPECT_FALSE(found);
+    EXPECT_EQ(found, ReadState::missing);
 
     // Text mode on this platform keeps bytes as they are; the file reads like its bytes.
     const std::string bytes = table_bytes(example_rows()) + "\r\n" + std::string(70000, 'z');
     std::ofstream(kHighscoreFile, std::ios::binary) << bytes;
     EXPECT_EQ(read_table(kHighscoreFile, kTableLines, &found), split_table(bytes));
-    EXPECT_TRUE(found);
+    EXPECT_EQ(found, ReadState::too_long) << "more than a table holds";
 
     ASSERT_TRUE(store_highscore("neu", 975, 3));
     const TableLines stored = read_table(kHighscoreFile);

@@ -38,7 +38,7 @@ int remove_leftovers(const std::string& dir)
     if (DIR* d = opendir(dir.c_str())) {
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.rfind(std::string(kHighscoreFile) + ".", 0) == 0) {
+            if (name != kHighscoreFile && name.find(kHighscoreFile) != std::string::npos) {
                 unlink((dir + "/" + name).c_str());
                 ++found;
             }

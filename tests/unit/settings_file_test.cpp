@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,20 +117,40 @@ TEST(SafeFile, FailureLeavesTheOldFile)
 TEST(SafeFile, StaleTemporariesAreRemovedAndNothingElse)
 {
     mkdir("stale", 0755);
-    const char* kept[] = {"stale/cm.dat", "stale/cm.dat.bak", "stale/cm.dat.ab-def",
-                          "stale/so.dat.Ab12Cd", "stale/cm.dat.Ab12Cde"};
+    // Names a player could choose, and the old pattern of a dot and six characters, all stay.
+    const char* kept[] = {"stale/cm.dat",
+                          "stale/cm.dat.bak",
+                          "stale/cm.dat.backup",
+                          "stale/cm.dat.old123",
+                          "stale/cm.dat.Ab12Cd",
+                          "stale/cm.dat.brondel-tmp.Ab12Cd",
+                          "stale/.so.dat.brondel-tmp.Ab12Cd",
+                          "stale/.cm.dat.brondel-tmp.Ab12Cde"};
     for (const char* name : kept) {
         put_file(name, "x");
     }
-    put_file("stale/cm.dat.Ab12Cd", "half");
-    put_file("stale/cm.dat.zzzzzz", "half");
-    mkdir("stale/cm.dat.dir123", 0755);
+    put_file("stale/.cm.dat.brondel-tmp.Ab12Cd", "half");
+    put_file("stale/.cm.dat.brondel-tmp.zzzzzz", "half");
+    // A running writer holds its temporary file locked until it is renamed.
+    put_file("stale/.cm.dat.brondel-tmp.InUse1", "being written");
+    const int writer = open("stale/.cm.dat.brondel-tmp.InUse1", O_RDONLY);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    mkdir("stale/.cm.dat.brondel-tmp.dir123", 0755);
+    symlink("cm.dat", "stale/.cm.dat.brondel-tmp.link12");
+
     remove_stale_temporaries("stale/cm.dat");
     for (const char* name : kept) {
         EXPECT_EQ(access(name, F_OK), 0) << name;
     }
-    EXPECT_NE(access("stale/cm.dat.Ab12Cd", F_OK), 0);
-    EXPECT_NE(access("stale/cm.dat.zzzzzz", F_OK), 0);
-    EXPECT_EQ(access("stale/cm.dat.dir123", F_OK), 0) << "directories are left alone";
+    EXPECT_NE(access("stale/.cm.dat.brondel-tmp.Ab12Cd", F_OK), 0);
+    EXPECT_NE(access("stale/.cm.dat.brondel-tmp.zzzzzz", F_OK), 0);
+    EXPECT_EQ(access("stale/.cm.dat.brondel-tmp.InUse1", F_OK), 0) << "a live writer's file";
+    EXPECT_EQ(access("stale/.cm.dat.brondel-tmp.dir123", F_OK), 0) << "folders are left alone";
+    struct stat st;
+    EXPECT_EQ(lstat("stale/.cm.dat.brondel-tmp.link12", &st), 0) << "links are left alone";
+    close(writer);
+    // Once its writer is gone, the clean-up removes it.
+    remove_stale_temporaries("stale/cm.dat");
+    EXPECT_NE(access("stale/.cm.dat.brondel-tmp.InUse1", F_OK), 0);
     EXPECT_EQ(system("rm -rf stale"), 0);
 }

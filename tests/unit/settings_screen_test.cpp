@@ -322,14 +322,19 @@ TEST_F(SettingsScreen, UnwritableFilesStillReturnToTheMenu)
         sounds.set_music(3);
         brondel.sound_on = 0;
         hold({KEY_ESC});
+        // The step itself waits for no key: a wait is the message that the settings were not
+        // saved, waiting to be read.
+        static bool told = false;
+        key_wait_observer = [] { told = true; };
         int point = 0;
         const std::optional<Next> next = settings_key_step(point);
-        _exit(next && *next == (Next{Screen::menu, 3}) ? 0 : 1);
+        _exit(next && *next == (Next{Screen::menu, 3}) ? (told ? 0 : 2) : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "Escape did not return to the menu";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "Escape did not return to the menu";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the player was not told";
     EXPECT_EQ(file_bytes("cm.dat"), encode_setting(2));
     EXPECT_EQ(file_bytes("so.dat"), encode_setting(1));
     EXPECT_EQ(system("test $(ls -A | wc -l) -eq 2"), 0) << "temporary files left behind";

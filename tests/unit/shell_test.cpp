@@ -2,6 +2,7 @@
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
+#include "shell/notice.h"
 #include "shell/resources.h"
 #include "tests/unit/headless.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -196,4 +198,36 @@ TEST(ScreenFlow, RoundTripsKeepStackAndHeapFlat)
     RecordProperty("stack_spread_bytes", static_cast<int>(spread));
     std::printf("%d round trips: stack spread %zu bytes, heap in use %zu -> %zu bytes\n", trips,
                 static_cast<size_t>(spread), heap, heap_in_use());
+}
+
+TEST(Notice, WrapsTextAndPaths)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"fits", {"fits"}},
+        {"Your result could not be stored", {"Your", "result", "could not", "be stored"}},
+        {"/home/ada/.local/share/x.dat", {"/home/ada/", ".local/", "share/", "x.dat"}},
+        {"abcdefghijkl", {"abcdefghij", "kl"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(wrap_text(c.text, 10), c.lines);
+    }
+}
+
+TEST(Notice, ShowsTheFileALinkLeadsTo)
+{
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(symlink("../elsewhere/./scores.dat", "linked.dat"), 0);
+    const std::string parent = std::string(cwd).substr(0, std::string(cwd).rfind('/'));
+    const char* home = std::getenv("HOME");
+    const std::string saved = home ? home : "";
+    setenv("HOME", parent.c_str(), 1);
+    EXPECT_EQ(shown_path("linked.dat"), "~/elsewhere/scores.dat");
+    EXPECT_EQ(shown_path("plain.dat"), "~" + std::string(cwd).substr(parent.size()) + "/plain.dat");
+    setenv("HOME", saved.c_str(), 1);
+    unlink("linked.dat");
 }

@@ -1,0 +1,38 @@
+// shell/notice.h: telling the player, in the game's own window, that a state file was not kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One state file that could not be kept, and why (an errno value, or kNotRegularFile).
+struct FileProblem {
+    const char* name;
+    int error;
+};
+
+// A state file's path as the player finds it: links followed, relative to the working directory,
+// the home folder written as "~".
+std::string shown_path(const char* name);
+
+// Text cut into lines of at most width characters, at spaces where it can and after a '/' for
+// a long path.
+std::vector<std::string> wrap_text(const std::string& text, std::size_t width);
+
+// Draws a panel in the game's colours over the middle of the screen: the heading in the game's
+// letters (a-z and spaces), the paragraphs below it, each wrapped to the panel's width (a path in
+// gold), and a call to press a key; then waits for the key. Whatever screen comes next draws
+// itself whole. Returns false when the window was closed instead.
+bool show_notice(const std::string& heading, const std::vector<std::string>& paragraphs);
+
+// The paragraphs that tell what happened (intro), to which files, why, and what became of them
+// (outro). unreadable says that each file is there but could not be read.
+
+std::vector<std::string> file_problem_lines(const std::string& intro,
+                                            const std::vector<FileProblem>& problems,
+                                            bool unreadable, const std::string& outro);
+
+// The panel for state files that could not be written: what (e.g. "Your result") was not stored,
+// where, and why. unreadable says that the file is there but could not be read, and so was not
+// written over.
+bool tell_not_saved(const std::string& what, const std::vector<FileProblem>& problems,
+                    bool unreadable = false);

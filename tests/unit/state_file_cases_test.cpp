@@ -1,0 +1,349 @@
+// tests/unit/state_file_cases_test.cpp: storing a result and reading the table in the file
+// situations a player's folder can hold, and two copies of the game storing at once.
+#include "highscore/highscore_file.h"
+#include "highscore/table_update.h"
+#include "settings/settings_file.h"
+#include "shell/globals.h"
+#include "shell/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr const char* kFolder = "situation";
+constexpr uid_t kPlayer = 65534; // root may write anything; the player's stores run as nobody
+
+std::string file_bytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_file(const std::string& name, const std::string& bytes, mode_t mode = 0644)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+    chmod(name.c_str(), mode);
+}
+
+mode_t type_of(const std::string& name)
+{
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Regular files a store left under the folder's temporary names (planted links do not count).
+int leftovers(const std::string& dir)
+{
+    int found = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            found += name.find(".brondel-tmp.") != std::string::npos &&
+                             type_of(dir + "/" + name) == S_IFREG
+                         ? 1
+                         : 0;
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+void fresh_folder()
+{
+    ASSERT_EQ(
+        system(
+            (std::string("chmod -R u+rwx ") + kFolder + " 2>/dev/null; rm -rf " + kFolder).c_str()),
+        0);
+    ASSERT_EQ(mkdir(kFolder, 0777), 0);
+    chmod(kFolder, 0777);
+}
+
+// Runs body in a child process in the folder, as the player, with an alarm so that a hang fails
+// instead of stopping the tests. Returns the exit status, or 128 + the signal.
+int in_folder(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(10);
+        if (chdir(kFolder) != 0) {
+            _exit(100);
+        }
+        if (setgid(kPlayer) != 0 || setuid(kPlayer) != 0) {
+            _exit(101);
+        }
+        // As the game does: a refused write fails, it does not end the process.
+        signal(SIGXFSZ, SIG_IGN);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+const std::string kOld = encode_table(kShippedTable);
+
+// A writable highscore.dat in a folder that takes no new file: a shared table.
+void shared_table()
+{
+    put_file("highscore.dat", kOld, 0666);
+    chmod(".", 0555);
+}
+
+// highscore.dat as a link to real/scores.dat, which holds the old table in mode, or (mode < 0) is
+// missing.
+void linked_table(int mode)
+{
+    mkdir("real", 0777);
+    chmod("real", 0777);
+    if (mode >= 0) {
+        put_file("real/scores.dat", kOld, static_cast<mode_t>(mode));
+    }
+    symlink("real/scores.dat", "highscore.dat");
+}
+
+} // namespace
+
+TEST(StateFileCases, StoringAResult)
+{
+    const struct {
+        const char* what;
+        std::function<void()> make; // run in the folder, as root
+        rlim_t size_limit;          // 0 for none
+        const char* table_at;       // the file that holds the table, relative to the folder
+        bool stored;
+    } cases[] = {
+        {"plain file", [] { put_file("highscore.dat", kOld, 0666); }, 0, "highscore.dat", true},
+        {"missing", [] {}, 0, "highscore.dat", true},
+        {"unreadable", [] { put_file("highscore.dat", kOld, 0); }, 0, "highscore.dat", false},
+        {"write-only", [] { put_file("highscore.dat", kOld, 0222); }, 0, "highscore.dat", false},
+        {"FIFO", [] { mkfifo("highscore.dat", 0666); }, 0, nullptr, false},
+        {"folder", [] { mkdir("highscore.dat", 0777); }, 0, nullptr, false},
+        {"symbolic link", [] { linked_table(0666); }, 0, "real/scores.dat", true},
+        {"dangling link", [] { linked_table(-1); }, 0, "real/scores.dat", true},
+        {"link to a setuid, world-writable file", [] { linked_table(04777); }, 0, "real/scores.dat",
+         true},
+        {"read-only file", [] { put_file("highscore.dat", kOld, 0444); }, 0, "highscore.dat",
+         false},
+        {"read-only folder, writable file", shared_table, 0, "highscore.dat", true},
+        {"file-size limit", [] { put_file("highscore.dat", kOld, 0666); }, 1000, "highscore.dat",
+         false},
+        {"file-size limit, read-only folder", shared_table, 1000, "highscore.dat", false},
+        {"planted links with temporary names",
+         [] {
+             put_file("highscore.dat", kOld, 0666);
+             put_file("victim", "keep");
+             for (const char* x : {"aaaaaa", "AAAAAA", "000000", "XXXXXX"}) {
+                 symlink("victim", (std::string(".highscore.dat.brondel-tmp.") + x).c_str());
+             }
+         },
+         0, "highscore.dat", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_folder();
+        ASSERT_EQ(chdir(kFolder), 0);
+        c.make();
+        ASSERT_EQ(chdir(".."), 0);
+        const std::string table = c.table_at ? std::string(kFolder) + "/" + c.table_at : "";
+        const std::string before = c.table_at ? file_bytes(table) : "";
+        const mode_t kind = type_of(std::string(kFolder) + "/highscore.dat");
+
+        const int status = in_folder([&] {
+            if (c.size_limit) {
+                const rlimit limit = {c.size_limit, c.size_limit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            return store_highscore("neu", 99999, 9) ? 1 : 0;
+        });
+        chmod(kFolder, 0777);
+        ASSERT_LT(status, 2) << "the store ended with status " << status;
+        EXPECT_EQ(status == 1, c.stored);
+        if (kind != 0) {
+            EXPECT_EQ(type_of(std::string(kFolder) + "/highscore.dat"), kind) << "replaced";
+        }
+        EXPECT_EQ(leftovers(kFolder) + leftovers(std::string(kFolder) + "/real"), 0);
+        if (c.table_at && c.stored) {
+            const TableLines stored = split_table(file_bytes(table));
+            EXPECT_TRUE(table_is_valid(stored));
+            EXPECT_EQ(decode_name(stored[0]), "neu");
+            struct stat st;
+            ASSERT_EQ(stat(table.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & ~0666 & 07777, 0u) << "only read and write bits";
+        } else if (c.table_at) {
+            EXPECT_EQ(file_bytes(table), before) << "the old file changed";
+        }
+        if (access((std::string(kFolder) + "/victim").c_str(), F_OK) == 0) {
+            EXPECT_EQ(file_bytes(std::string(kFolder) + "/victim"), "keep");
+        }
+    }
+    fresh_folder();
+    rmdir(kFolder);
+}
+
+TEST(StateFileCases, ReadingNeverWaitsAndStopsAtWhatATableHolds)
+{
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        ReadState state;
+        int valid; // is_highscore_valid
+    } cases[] = {
+        {"FIFO", [] { mkfifo("highscore.dat", 0666); }, ReadState::unreadable, 1},
+        {"folder", [] { mkdir("highscore.dat", 0777); }, ReadState::unreadable, 1},
+        {"unreadable", [] { put_file("highscore.dat", kOld, 0); }, ReadState::unreadable, 1},
+        {"dangling link", [] { symlink("gone/scores.dat", "highscore.dat"); }, ReadState::missing,
+         1},
+        // 64 MiB without a line break: more than a table can hold, which is damage.
+        {"huge",
+         [] {
+             std::ofstream out("highscore.dat", std::ios::binary);
+             const std::string block(1 << 20, 'x');
+             for (int i = 0; i < 64; ++i) {
+                 out << block;
+             }
+         },
+         ReadState::too_long, 0},
+        // Whole lines past the 43rd are damage too, though the first 43 make a valid table.
+        {"valid table, then more",
+         [] { put_file("highscore.dat", kOld + std::string(8000, '\n')); }, ReadState::too_long, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_folder();
+        ASSERT_EQ(chdir(kFolder), 0);
+        c.make();
+        if (std::string(c.what) != "huge") {
+            mkfifo("cm.dat", 0666); // a settings file that would block its reader, every time
+        }
+        ASSERT_EQ(chdir(".."), 0);
+        const int status = in_folder([&] {
+            const auto start = std::chrono::steady_clock::now();
+            ReadState state = ReadState::read;
+            read_table(kHighscoreFile, kTableLines, &state);
+            const bool ok = state == c.state && play.is_highscore_valid() == c.valid &&
+                            read_setting("cm.dat") == 0;
+            return ok && std::chrono::steady_clock::now() - start < std::chrono::seconds(1) ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << "1: wrong result or slow; 142: it hung";
+    }
+    fresh_folder();
+    rmdir(kFolder);
+}
+
+TEST(StateFileCases, TwoCopiesStoringAtOnceLoseNoResult)
+{
+    // Each copy stores 60 results, every one above the last; the 14 best of both must all be there.
+    constexpr int kEach = 60;
+    unlink(kHighscoreFile);
+    put_file(kHighscoreFile, kOld);
+    pid_t copies[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        copies[copy] = fork();
+        ASSERT_GE(copies[copy], 0);
+        if (copies[copy] == 0) {
+            bool all = true;
+            for (int i = 0; i < kEach; ++i) {
+                all = store_highscore(copy ? "b" : "a", 10000 + 2 * i + copy, i) && all;
+            }
+            _exit(all ? 0 : 1);
+        }
+    }
+    for (const pid_t pid : copies) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const TableLines table = read_table(kHighscoreFile);
+    ASSERT_TRUE(table_is_valid(table));
+    for (int rank = 0; rank < kRanks; ++rank) {
+        const int expected = 10000 + 2 * kEach - 1 - rank;
+        EXPECT_EQ(decode_number(table[3 * rank + 1]), expected) << "rank " << rank + 1;
+        EXPECT_EQ(decode_name(table[3 * rank]), expected % 2 ? "b" : "a");
+    }
+    unlink(kHighscoreFile);
+}
+
+TEST(StateFileCases, ASecondCopyStartingUpNeverTakesAStoresTemporaryFile)
+{
+    // One copy stores again and again while another cleans up as every start does: were a
+    // temporary file in use ever removed, its rename would fail and the store with it.
+    constexpr int kStores = 150;
+    put_file(kHighscoreFile, kOld);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int failed = 0;
+        for (int i = 0; i < kStores; ++i) {
+            failed += store_highscore("w", 100000 + i, i) ? 0 : 1;
+        }
+        _exit(failed > 0 ? 1 : 0);
+    }
+    int status = 0;
+    int clean_ups = 0;
+    while (waitpid(writer, &status, WNOHANG) == 0) {
+        remove_stale_temporaries(kHighscoreFile);
+        ++clean_ups;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a store failed while " << clean_ups << " clean-ups ran";
+    EXPECT_EQ(decode_number(read_table(kHighscoreFile)[1]), 100000 + kStores - 1);
+    unlink(kHighscoreFile);
+}
+
+TEST(StateFileCases, KilledWhileASecondCopyWaitsForTheLock)
+{
+    // Two copies store in a loop; one is killed at a random moment, then the other. Whatever
+    // moment each kill finds (writing, renaming, or waiting for the other's lock), the table is
+    // whole afterwards.
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> delay_us(0, 30000);
+    constexpr int kRounds = 200;
+    int torn = 0;
+    int temporaries = 0;
+    int stale_after_clean_up = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        put_file(kHighscoreFile, kOld);
+        pid_t copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            copies[copy] = fork();
+            ASSERT_GE(copies[copy], 0);
+            if (copies[copy] == 0) {
+                for (int i = 0;; ++i) {
+                    store_highscore(copy ? "b" : "a", 100000 + i, i);
+                }
+            }
+        }
+        for (const pid_t pid : copies) {
+            usleep(static_cast<useconds_t>(delay_us(rng)));
+            kill(pid, SIGKILL);
+        }
+        for (const pid_t pid : copies) {
+            waitpid(pid, nullptr, 0);
+        }
+        const std::string after = file_bytes(kHighscoreFile);
+        const TableLines table = split_table(after);
+        torn += table.size() == kTableLines && table_is_valid(table) ? 0 : 1;
+        temporaries += leftovers(".");
+        remove_stale_temporaries(kHighscoreFile);
+        stale_after_clean_up += leftovers(".");
+    }
+    std::printf("%d rounds of two copies killed: %d tables lost or torn, %d temporary files left, "
+                "%d after the clean-up\n",
+                kRounds, torn, temporaries, stale_after_clean_up);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(stale_after_clean_up, 0);
+    unlink(kHighscoreFile);
+}
