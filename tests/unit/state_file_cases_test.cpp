@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
@@ -229,15 +228,16 @@ TEST(StateFileCases, ReadingNeverWaitsAndStopsAtWhatATableHolds)
             mkfifo("cm.dat", 0666); // a settings file that would block its reader, every time
         }
         ASSERT_EQ(chdir(".."), 0);
+        // A hang shows as the child's alarm; reading the whole huge file shows as a state other
+        // than too_long, since the read must stop at what a table can hold.
         const int status = in_folder([&] {
-            const auto start = std::chrono::steady_clock::now();
             ReadState state = ReadState::read;
             read_table(kHighscoreFile, kTableLines, &state);
             const bool ok = state == c.state && play.is_highscore_valid() == c.valid &&
                             read_setting("cm.dat") == 0;
-            return ok && std::chrono::steady_clock::now() - start < std::chrono::seconds(1) ? 0 : 1;
+            return ok ? 0 : 1;
         });
-        EXPECT_EQ(status, 0) << "1: wrong result or slow; 142: it hung";
+        EXPECT_EQ(status, 0) << "1: wrong result; 142: it hung";
     }
     fresh_folder();
     rmdir(kFolder);
