@@ -19,6 +19,10 @@ int read_setting(const char* name);
 // Replaces the named file with the encoded value, whole or not at all; false if it could not.
 bool write_setting(const char* name, int value);
 
+// Writes value to the named file, with write_setting, when nothing at all has that name; a file
+// that exists keeps whatever it holds. Start-up ships the default settings this way.
+void ensure_setting_file(const char* name, int value);
+
 // A damaged or hand-made file could hold anything: values outside what the game writes read as 0.
 int valid_music_choice(int value);
 int valid_sound_choice(int value);

@@ -2,6 +2,7 @@
 #include "shell/game.h"
 #include "shell/screen.h"
 #include "shell/sound_setup.h"
+#include "shell/window_identity.h"
 
 #include <allegro.h>
 
@@ -23,6 +24,7 @@ int fail(const std::string& what)
 
 int main()
 {
+    prepare_window_identity();
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
