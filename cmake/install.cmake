@@ -49,8 +49,9 @@ file(RELATIVE_PATH BRONDEL_GAME_TO_DATA ${full_BRONDEL_INSTALL_GAMEDIR}
 configure_file(${CMAKE_SOURCE_DIR}/packaging/brondel.in ${BRONDEL_PACKAGING_DIR}/bin/brondel
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
-# The release date of the metadata and the package's maintainer are those of the changelog's
-# latest entry, so they cannot drift apart: " -- Name <address>  Wed, 16 Dec 2026 09:00:00 +0000".
+# The release date of the metadata and the manual page, and the package's maintainer, are those
+# of the changelog's latest entry, so they cannot drift apart:
+# " -- Name <address>  Wed, 16 Dec 2026 09:00:00 +0000".
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
 if(NOT trailer MATCHES
    "^ -- ([^<]+<[^>]+>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
