@@ -85,6 +85,15 @@ shipped metainfo/brondel.game.brondel.metainfo.xml |
     fail "the metadata's release is not $(field Version) of $released"
 shipped doc/brondel/copyright | grep -q "^Copyright: ${released%%-*} " ||
     fail "the copyright does not name the release year ${released%%-*}"
+# dpkg-buildflags' hardening: relocations read-only and bound at start, a stack protector and
+# fortified functions (lintian reports their absence only as information).
+shipped_game=$out/brondel
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/brondel/brondel >"$shipped_game"
+readelf -lW "$shipped_game" | grep -q GNU_RELRO || fail "the game has no RELRO segment"
+readelf -dW "$shipped_game" | grep -q BIND_NOW || fail "the game is not linked with -z now"
+for symbol in __stack_chk_fail __fprintf_chk; do
+    readelf -sW --dyn-syms "$shipped_game" | grep -q " $symbol@" || fail "the game lacks $symbol"
+done
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$out/contents" ||
     fail "files not owned by root"
 awk '$1 !~ /^l/ && substr($1, 9, 1) == "w" { print; bad = 1 } END { exit bad }' \
