@@ -1,10 +1,14 @@
 # cmake/install.cmake: what `cmake --install` lays out, and the Debian package CPack makes of it.
 #
 #   bin/brondel                      launcher: prepares the player's directory and runs the game
+#                                    (games/brondel in the Debian package)
 #   lib/brondel/brondel              the game itself
 #   lib/brondel/patches.dat          link to the patches, where the MIDI synth looks for them
 #   share/brondel/                   images.dat, sounds.dat, patches.dat
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man6, share/doc/brondel
+#
+# The Debian package has its own release history (packaging/changelog); the date of its latest
+# entry is the release date in the AppStream metadata too.
 #
 # The game reads its resources from its working directory and the patches from beside its own
 # executable, and it writes its table and settings to the working directory; the launcher runs it
@@ -20,6 +24,10 @@ set(BRONDEL_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brondel
 set(BRONDEL_APP_ID brondel.game.brondel)
 set(BRONDEL_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/images/icon.svg)
 set(BRONDEL_ICON_SIZES 16 22 24 32 48 64 128 256)
+# AppStream takes screenshots only as web addresses. Give the address under which the
+# repository's docs/screenshots folder is published, and the metadata lists the five pictures.
+set(BRONDEL_SCREENSHOT_URL "" CACHE STRING
+    "Web address of the published docs/screenshots folder, for the AppStream metadata")
 
 set(BRONDEL_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${BRONDEL_PACKAGING_DIR})
@@ -41,6 +49,44 @@ file(RELATIVE_PATH BRONDEL_GAME_TO_DATA ${full_BRONDEL_INSTALL_GAMEDIR}
 configure_file(${CMAKE_SOURCE_DIR}/packaging/brondel.in ${BRONDEL_PACKAGING_DIR}/bin/brondel
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
+# The release date of the metadata and the manual page, and the package's maintainer, are those
+# of the changelog's latest entry, so they cannot drift apart:
+# " -- Name <address>  Wed, 16 Dec 2026 09:00:00 +0000".
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT trailer MATCHES
+   "^ -- ([^<]+<[^>]+>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/changelog: the latest entry's trailer is not understood: "
+                        "${trailer}")
+endif()
+set(BRONDEL_MAINTAINER ${CMAKE_MATCH_1})
+set(release_day ${CMAKE_MATCH_2})
+set(release_year ${CMAKE_MATCH_4})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_3} month_index)
+math(EXPR release_month "${month_index} + 1")
+foreach(part release_day release_month)
+    if(${part} LESS 10)
+        set(${part} 0${${part}})
+    endif()
+endforeach()
+set(BRONDEL_RELEASE_DATE ${release_year}-${release_month}-${release_day})
+set(BRONDEL_METAINFO_SCREENSHOTS "")
+if(BRONDEL_SCREENSHOT_URL)
+    set(shots "  <screenshots>\n")
+    foreach(shot "game;A game in progress" "menu;The main menu" "highscores;The highscore table"
+                 "settings;The settings screen" "credits;The credits")
+        list(GET shot 0 file)
+        list(GET shot 1 caption)
+        set(type "")
+        if(file STREQUAL "game")
+            set(type " type=\"default\"")
+        endif()
+        string(APPEND shots "    <screenshot${type}>\n      <caption>${caption}</caption>\n"
+               "      <image>${BRONDEL_SCREENSHOT_URL}/${file}.png</image>\n    </screenshot>\n")
+    endforeach()
+    string(APPEND shots "  </screenshots>\n")
+    set(BRONDEL_METAINFO_SCREENSHOTS "${shots}")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/${BRONDEL_APP_ID}.metainfo.xml.in
     ${BRONDEL_PACKAGING_DIR}/${BRONDEL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/brondel.6.in ${BRONDEL_PACKAGING_DIR}/brondel.6 @ONLY)
@@ -54,7 +100,13 @@ add_custom_command(OUTPUT ${BRONDEL_PACKAGING_DIR}/brondel.6.gz
     COMMAND ${GZIP} -9nc ${BRONDEL_PACKAGING_DIR}/brondel.6 > ${BRONDEL_PACKAGING_DIR}/brondel.6.gz
     DEPENDS ${BRONDEL_PACKAGING_DIR}/brondel.6
     COMMENT "Compressing the manual page")
-set(BRONDEL_PACKAGING_OUTPUTS ${BRONDEL_PACKAGING_DIR}/brondel.6.gz)
+add_custom_command(OUTPUT ${BRONDEL_PACKAGING_DIR}/changelog.gz
+    COMMAND ${GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog >
+            ${BRONDEL_PACKAGING_DIR}/changelog.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog")
+set(BRONDEL_PACKAGING_OUTPUTS ${BRONDEL_PACKAGING_DIR}/brondel.6.gz
+    ${BRONDEL_PACKAGING_DIR}/changelog.gz)
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(BRONDEL_ICON_PNGS)
@@ -84,15 +136,18 @@ install(FILES ${BRONDEL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hic
     RENAME brondel.svg)
 install(FILES ${BRONDEL_PACKAGING_DIR}/brondel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # Debian wants the licences of everything in the package at this path.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${BRONDEL_PACKAGING_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. dpkg-shlibdeps (package dpkg-dev) works out the libraries' packages; the
-# ALSA and X11 drivers come with liballegro4.4 itself, and the music patches are in the package,
-# so nothing else is needed at run time.
+# ALSA and X11 drivers come with liballegro4.4 itself, and the music patches are in the package.
+# The library shows its message box (a damaged highscore.dat) with xmessage, from x11-utils;
+# without it the message goes only to standard error and the window simply closes.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brondel)
 set(CPACK_PACKAGE_VENDOR "Brondel developers")
-set(CPACK_PACKAGE_CONTACT "Brondel developers")
+set(CPACK_PACKAGE_CONTACT "${BRONDEL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Stones of four blocks fall one after the other into a well ten cells wide;
 move them sideways, turn them and drop them faster. Full rows vanish, rows
@@ -106,4 +161,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Debian's policy puts a game's command in /usr/games, which Debian's PATH holds. The install
+# rules cannot know that they fill a Debian system package (the prefix is chosen when installing,
+# and ~/.local/games is on no one's PATH), so the package moves the launcher there itself. It
+# finds the game by relative paths, and games/ lies as deep as bin/.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_games_dir.cmake)
 include(CPack)

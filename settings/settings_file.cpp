@@ -3,6 +3,9 @@
 
 #include "shell/safe_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 namespace
@@ -46,6 +49,16 @@ int read_setting(const char* name)
 bool write_setting(const char* name, int value, int* error)
 {
     return write_file_safely(name, encode_setting(value), error);
+}
+
+void ensure_setting_file(const char* name, int value)
+{
+    // lstat rather than access: a dangling link is the player's, not a missing file, and the
+    // rename of the safe write would replace the link itself.
+    struct stat st;
+    if (lstat(name, &st) != 0 && errno == ENOENT) {
+        write_setting(name, value);
+    }
 }
 
 int valid_music_choice(int value)

@@ -48,10 +48,12 @@ bool init_game(std::string& error)
     for (const char* name : {"highscore.dat", "cm.dat", "so.dat"}) {
         remove_stale_temporaries(name);
     }
+    // A first run starts with track 0 and the effects on. A missing so.dat would read as 0 and
+    // switch the effects off, so the defaults are stored first, as the table is, and read back.
+    ensure_setting_file("cm.dat", 0);
+    ensure_setting_file("so.dat", 1);
     const int music_choice = read_setting("cm.dat");
     const int sound_choice = read_setting("so.dat");
-    // A missing so.dat reads as 0 and so switches effects off, although brondel starts with them
-    // on.
     sounds.current_music = valid_music_choice(music_choice);
     brondel.sound_on = valid_sound_choice(sound_choice);
 

@@ -2,6 +2,7 @@
 #include "shell/game.h"
 #include "shell/screen.h"
 #include "shell/sound_setup.h"
+#include "shell/window_identity.h"
 
 #include <allegro.h>
 
@@ -27,6 +28,7 @@ int main()
     // A file-size limit must refuse a write like a full disk does, not end the game: the store
     // then fails with the old file whole, and the player is told.
     std::signal(SIGXFSZ, SIG_IGN);
+    prepare_window_identity();
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {

@@ -210,7 +210,24 @@ class SettingsScreenTest(unittest.TestCase):
             game.close_window()
             self.assertEqual(game.wait_exit(), 0)
             self.assertEqual(game.state("cm.dat"), stored(1))
-            self.assertEqual(game.state("so.dat"), stored(0), "a missing so.dat reads as off")
+            self.assertEqual(game.state("so.dat"), stored(1), "a first run has the effects on")
+
+    def test_a_first_run_stores_the_defaults_and_a_file_that_exists_keeps_its_value(self):
+        # What start-up leaves on disk before the settings screen has stored anything, and what
+        # the screen then shows. An empty so.dat is there, so it reads as off, as before.
+        cases = [
+            ("no files", {"cm.dat": None, "so.dat": None}, 0, 1, stored(0), stored(1)),
+            ("no so.dat", {"cm.dat": stored(NO_MUSIC), "so.dat": None},
+             NO_MUSIC, 1, stored(NO_MUSIC), stored(1)),
+            ("empty so.dat", {"cm.dat": None, "so.dat": b""}, 0, 0, stored(0), b""),
+        ]
+        for what, files, music, sound, cm_dat, so_dat in cases:
+            with self.subTest(what), Game(files=files) as game:
+                open_settings(game)
+                game.wait_for("settings_imusic[%d]" % music, *MUSIC_AT)
+                game.wait_for("settings_isound[%d]" % sound, *SOUND_AT)
+                self.assertEqual(game.state("cm.dat"), cm_dat)
+                self.assertEqual(game.state("so.dat"), so_dat)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,19 @@
 #!/bin/sh
 # Builds the Debian package from the current build into a scratch directory and checks its
 # control fields and file list: the dependencies dpkg-shlibdeps found, the layout the launcher
-# relies on, and that nothing writable or owned by a user is shipped.
-#   check_deb.sh BUILD_DIR
+# relies on, and that nothing writable or owned by a user is shipped. With --lintian it runs
+# lintian on the package instead, which must find no error and no warning.
+#   check_deb.sh [--lintian] BUILD_DIR
 set -eu
+lint=
+if [ "$1" = --lintian ]; then
+    lint=1
+    shift
+    if ! command -v lintian >/dev/null; then
+        echo "SKIPPED: lintian is not installed (apt-get install lintian; scripts/test installs it)"
+        exit 77
+    fi
+fi
 build=$1
 out=$(mktemp -d "${TMPDIR:-/tmp}/brondel-deb.XXXXXX")
 trap 'rm -rf "$out"' EXIT
@@ -16,6 +26,16 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&
     { cat "$out/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$out"/brondel_*.deb)
 echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB"
+if [ -n "$lint" ]; then
+    # lintian's own exit status: 2 for a tag at or above --fail-on; info tags are printed too.
+    lintian --version
+    status=0
+    lintian --fail-on error,warning "$deb" >"$out/lintian" 2>&1 || status=$?
+    grep -v 'running with root privileges' "$out/lintian" || true
+    [ $status -eq 0 ] || fail "lintian found errors or warnings (exit $status)"
+    echo "lintian: no errors, no warnings"
+    exit 0
+fi
 dpkg-deb -f "$deb"
 dpkg-deb -c "$deb" >"$out/contents"
 
@@ -23,13 +43,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = brondel ] || fail "Package is $(field Package)"
 [ "$(field Section)" = games ] || fail "Section is $(field Section)"
 depends=$(field Depends)
-for lib in liballegro4.4 libc6 libstdc++6; do
+# x11-utils holds xmessage, with which the library shows its message box.
+for lib in liballegro4.4 libc6 libstdc++6 x11-utils; do
     echo "$depends" | grep -q "\\b$lib\\b" || fail "Depends lacks $lib: $depends"
 done
 
 # Each expected path with its mode, and the patches link with its target.
 for entry in \
-    '-rwxr-xr-x ./usr/bin/brondel' \
+    '-rwxr-xr-x ./usr/games/brondel' \
     '-rwxr-xr-x ./usr/lib/brondel/brondel' \
     '-rw-r--r-- ./usr/share/brondel/images.dat' \
     '-rw-r--r-- ./usr/share/brondel/sounds.dat' \
@@ -38,6 +59,7 @@ for entry in \
     '-rw-r--r-- ./usr/share/metainfo/brondel.game.brondel.metainfo.xml' \
     '-rw-r--r-- ./usr/share/man/man6/brondel.6.gz' \
     '-rw-r--r-- ./usr/share/doc/brondel/copyright' \
+    '-rw-r--r-- ./usr/share/doc/brondel/changelog.gz' \
     '-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/brondel.svg' \
     '-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/brondel.png' \
     '-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/brondel.png'; do
@@ -49,6 +71,29 @@ done
 grep -q ' \./usr/lib/brondel/patches\.dat -> \.\./\.\./share/brondel/patches\.dat$' \
     "$out/contents" || fail "usr/lib/brondel/patches.dat is not a link to the shipped patches"
 
+field Maintainer | grep -Eq '^[^<]+ <[^@ >]+@[^@ >]+>$' ||
+    fail "Maintainer has no address: $(field Maintainer)"
+# The changelog's latest entry is this version; the metadata's release date is that entry's, in a
+# year the copyright names.
+shipped() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/$1"; }
+shipped doc/brondel/changelog.gz | gzip -d >"$out/changelog"
+head -n1 "$out/changelog" | grep -q "^brondel ($(field Version)) " ||
+    fail "the changelog's latest entry is not $(field Version): $(head -n1 "$out/changelog")"
+released=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$out/changelog" | head -n1)" +%Y-%m-%d)
+shipped metainfo/brondel.game.brondel.metainfo.xml |
+    grep -q "<release version=\"$(field Version)\" date=\"$released\"/>" ||
+    fail "the metadata's release is not $(field Version) of $released"
+shipped doc/brondel/copyright | grep -q "^Copyright: ${released%%-*} " ||
+    fail "the copyright does not name the release year ${released%%-*}"
+# dpkg-buildflags' hardening: relocations read-only and bound at start, a stack protector and
+# fortified functions (lintian reports their absence only as information).
+shipped_game=$out/brondel
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/brondel/brondel >"$shipped_game"
+readelf -lW "$shipped_game" | grep -q GNU_RELRO || fail "the game has no RELRO segment"
+readelf -dW "$shipped_game" | grep -q BIND_NOW || fail "the game is not linked with -z now"
+for symbol in __stack_chk_fail __fprintf_chk; do
+    readelf -sW --dyn-syms "$shipped_game" | grep -q " $symbol@" || fail "the game lacks $symbol"
+done
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$out/contents" ||
     fail "files not owned by root"
 awk '$1 !~ /^l/ && substr($1, 9, 1) == "w" { print; bad = 1 } END { exit bad }' \

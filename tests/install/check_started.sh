@@ -1,12 +1,13 @@
 #!/bin/sh
 # Starts an installed brondel launcher the way a player would: from an unrelated directory, with a
 # fresh HOME and no XDG_DATA_HOME, on a private X server. Passes when the window opens, the main
-# menu takes Escape and the game exits 0, the player's directory holds the resource links and the
-# table, and nothing was written to the current directory, elsewhere in HOME or under the prefix.
+# menu takes Escape and the game exits 0, the window has the class of the desktop entry, the
+# player's directory holds the resource links, the table and the default settings (track 0, effects
+# on), and nothing was written to the current directory, elsewhere in HOME or under the prefix.
 #
 #   check_started.sh LAUNCHER [SCREENSHOT.png]
 #
-# Needs Xvfb and xdotool; the screenshot also needs xwd and ImageMagick's convert.
+# Needs Xvfb, xdotool and xprop; the screenshot also needs xwd and ImageMagick's convert.
 set -u
 
 launcher=$(readlink -f "$1")
@@ -58,6 +59,8 @@ game_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Brondel$' | head -n1)
 [ -n "$window" ] || fail "no window named Brondel within 20 s"
 echo "window $window on $DISPLAY"
+class=$(xprop -id "$window" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "brondel", "Brondel"' ] || fail "the window's class: $class"
 
 # The intro shows for two seconds and then fades; the menu drops keys pressed before it waits.
 sleep 5
@@ -93,6 +96,11 @@ for name in images.dat sounds.dat; do
 done
 [ -f "$player/highscore.dat" ] && [ -s "$player/highscore.dat" ] ||
     fail "the game left no highscore.dat in $player"
+# The first byte of a settings file is its digit complemented: 0xCF for 0, 0xCE for 1.
+for entry in cm.dat:cf so.dat:ce; do
+    first=$(od -An -tx1 -N1 "$player/${entry%:*}" 2>/dev/null | tr -d ' ')
+    [ "$first" = "${entry#*:}" ] || fail "${entry%:*} of a first run starts with '$first'"
+done
 
 [ -z "$(ls -A "$work/elsewhere")" ] ||
     fail "files were written to the current directory: $(ls -A "$work/elsewhere")"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const int result = RUN_ALL_TESTS();
-    std::system((std::string("rm -rf ") + scratch).c_str());
+    if (std::system((std::string("rm -rf ") + scratch).c_str()) != 0) {
+        std::fprintf(stderr, "headless: could not remove %s\n", scratch);
+    }
     return result;
 }

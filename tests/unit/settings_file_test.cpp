@@ -99,6 +99,39 @@ TEST(SettingsFile, WriteRoundTripAndNoLeftovers)
     unlink("so.dat");
 }
 
+TEST(SettingsFile, DefaultIsStoredOnlyWhereNothingIsThere)
+{
+    // A file that exists keeps its bytes, whatever they read as; so does a link, even a dangling
+    // one: only a name with nothing behind it gets the default.
+    const struct {
+        const char* what;
+        const char* before; // nullptr: no file
+        std::string bytes;  // the file's bytes afterwards
+    } cases[] = {
+        {"missing", nullptr, encode_setting(1)},
+        {"empty", "", ""},
+        {"off", "\xCF\n", "\xCF\n"},
+        {"out of range", "\xC7\n", "\xC7\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink("so.dat");
+        if (c.before) {
+            put_file("so.dat", c.before);
+        }
+        ensure_setting_file("so.dat", 1);
+        EXPECT_EQ(file_bytes("so.dat"), c.bytes);
+    }
+    unlink("so.dat");
+
+    ASSERT_EQ(symlink("nowhere/so.dat", "so.dat"), 0);
+    ensure_setting_file("so.dat", 1);
+    struct stat st;
+    ASSERT_EQ(lstat("so.dat", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "a dangling link was replaced";
+    unlink("so.dat");
+}
+
 TEST(SafeFile, FailureLeavesTheOldFile)
 {
     if (geteuid() == 0) {
@@ -136,7 +169,7 @@ TEST(SafeFile, StaleTemporariesAreRemovedAndNothingElse)
     const int writer = open("stale/.cm.dat.brondel-tmp.InUse1", O_RDONLY);
     ASSERT_EQ(flock(writer, LOCK_EX), 0);
     mkdir("stale/.cm.dat.brondel-tmp.dir123", 0755);
-    symlink("cm.dat", "stale/.cm.dat.brondel-tmp.link12");
+    ASSERT_EQ(symlink("cm.dat", "stale/.cm.dat.brondel-tmp.link12"), 0);
 
     remove_stale_temporaries("stale/cm.dat");
     for (const char* name : kept) {

@@ -110,7 +110,7 @@ void linked_table(int mode)
     if (mode >= 0) {
         put_file("real/scores.dat", kOld, static_cast<mode_t>(mode));
     }
-    symlink("real/scores.dat", "highscore.dat");
+    EXPECT_EQ(symlink("real/scores.dat", "highscore.dat"), 0);
 }
 
 } // namespace
@@ -145,7 +145,9 @@ TEST(StateFileCases, StoringAResult)
              put_file("highscore.dat", kOld, 0666);
              put_file("victim", "keep");
              for (const char* x : {"aaaaaa", "AAAAAA", "000000", "XXXXXX"}) {
-                 symlink("victim", (std::string(".highscore.dat.brondel-tmp.") + x).c_str());
+                 EXPECT_EQ(
+                     symlink("victim", (std::string(".highscore.dat.brondel-tmp.") + x).c_str()),
+                     0);
              }
          },
          0, "highscore.dat", true},
@@ -203,8 +205,8 @@ TEST(StateFileCases, ReadingNeverWaitsAndStopsAtWhatATableHolds)
         {"FIFO", [] { mkfifo("highscore.dat", 0666); }, ReadState::unreadable, 1},
         {"folder", [] { mkdir("highscore.dat", 0777); }, ReadState::unreadable, 1},
         {"unreadable", [] { put_file("highscore.dat", kOld, 0); }, ReadState::unreadable, 1},
-        {"dangling link", [] { symlink("gone/scores.dat", "highscore.dat"); }, ReadState::missing,
-         1},
+        {"dangling link", [] { EXPECT_EQ(symlink("gone/scores.dat", "highscore.dat"), 0); },
+         ReadState::missing, 1},
         // 64 MiB without a line break: more than a table can hold, which is damage.
         {"huge",
          [] {
