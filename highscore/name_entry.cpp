@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -22,6 +23,10 @@ constexpr int kKeyPauseMs = 10;
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
+
+// The entry's own store and one made for a lost display can race; this lets only the first in.
+std::mutex store_mutex;
+bool entry_open = false; // guarded by store_mutex
 
 void type_letter(int c)
 {
@@ -53,16 +58,20 @@ Next init_new_highscore()
 
 Next new_highscore()
 {
+    {
+        const std::lock_guard<std::mutex> lock(store_mutex);
+        entry_open = true;
+    }
     for (;;) {
         rest(kKeyPauseMs);
         const int c = name_entry_key();
         // Closing the window must not lose the result: it is stored as Enter would store it.
         if (c < 0) {
-            store_new_highscore();
+            store_entry_in_progress();
             return Next{Screen::quit, 0};
         }
         if (name_entry_step(c)) {
-            store_new_highscore();
+            store_entry_in_progress();
             return Next{Screen::menu, 0};
         }
     }
@@ -93,4 +102,13 @@ void store_new_highscore()
     // A failed write leaves the old table as it was; the game goes on to the menu all the same.
     store_highscore(name, play.score, play.lines);
     std::memset(highscore_name, 0, kMaxLetters);
+}
+
+void store_entry_in_progress()
+{
+    const std::lock_guard<std::mutex> lock(store_mutex);
+    if (entry_open) {
+        entry_open = false;
+        store_new_highscore();
+    }
 }

@@ -30,3 +30,8 @@ bool name_entry_step(int c);
 // Merges the typed name (or "name" when none was typed) with play's score and lines into
 // highscore.dat and makes the next entry start empty.
 void store_new_highscore();
+
+// For a display that goes away while the entry waits for keys: stores what was typed as Enter
+// would. Any thread may call it; the result is stored once, whoever comes first, and nothing
+// happens outside the entry.
+void store_entry_in_progress();

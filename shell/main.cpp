@@ -1,6 +1,7 @@
 // shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
 #include "shell/game.h"
 #include "shell/screen.h"
+#include "shell/session_end.h"
 #include "shell/sound_setup.h"
 
 #include <allegro.h>
@@ -23,6 +24,7 @@ int fail(const std::string& what)
 
 int main()
 {
+    hold_end_signals();
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
@@ -31,6 +33,7 @@ int main()
         return fail(std::string("cannot open the display ") + display +
                     (*allegro_error ? std::string(": ") + allegro_error : std::string()));
     }
+    watch_display();
     install_keyboard();
     set_color_depth(16);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 500, 0, 0) != 0) {
@@ -38,11 +41,16 @@ int main()
     }
     set_window_title("Brondel");
     install_close_button();
+    watch_end_signals();
     install_game_sound();
 
     std::string error;
     if (!init_game(error)) {
         return fail(error);
+    }
+    if (const int sig = end_signal()) {
+        allegro_exit();
+        end_by_signal(sig);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // shell/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
 #include "shell/resources.h"
 
+#include "shell/resource_check.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -132,10 +134,9 @@ bool fill_sounds(std::string& error)
     return true;
 }
 
-bool load_one(const char* name, DATAFILE*& file, std::string& error)
+bool load_one(const char* name, const Fingerprint& built, DATAFILE*& file, std::string& error)
 {
-    if (access(name, R_OK) != 0) {
-        error = std::string(name) + " not found in " + shown_directory();
+    if (!check_resource_file(name, built, shown_directory(), error)) {
         return false;
     }
     file = load_datafile(name);
@@ -170,6 +171,6 @@ std::string shown_directory()
 
 bool load_resources(std::string& error)
 {
-    return load_one("images.dat", images, error) && fill_images(error) &&
-           load_one("sounds.dat", fsounds, error) && fill_sounds(error);
+    return load_one("images.dat", kBuiltImages, images, error) && fill_images(error) &&
+           load_one("sounds.dat", kBuiltSounds, fsounds, error) && fill_sounds(error);
 }
