@@ -19,7 +19,8 @@ the Python standard library is used; run the tests with /usr/bin/python3.
 
 Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
-        cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out.
+        cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out, and one
+        mapped to a function is made by calling it with the path (a directory, a FIFO...).
     faketime: e.g. "2026-01-01 12:00:00" (UTC) or seconds since 1970: time(NULL) returns exactly
         this for the whole run, so every srand(time(NULL)) gets the same seed and the stones are
         known. Only time() is replaced (frozen_time.c): the clocks behind Allegro's timer and
@@ -34,6 +35,8 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.key_down(k) / key_up(k) hold a key across several steps
   game.type_text("abc")        press each letter
   game.close_window()          the window's close button (a WM_DELETE_WINDOW message)
+  game.lose_display()          kills the game's X server, as the end of a desktop session does
+  game.signal(signum)          sends the game a signal (SIGTERM, SIGHUP: a logout)
   game.capture() -> Image      the window's 400 x 500 pixels now
   game.wait_for(what, x=0, y=0, timeout=10) -> Image
                                what is a picture name (see picture()) expected at (x, y), or a
@@ -296,7 +299,9 @@ class Game:
             path = os.path.join(self.workdir, name)
             if os.path.lexists(path):
                 os.remove(path)
-            if data is not None:
+            if callable(data):
+                data(path)
+            elif data is not None:
                 with open(path, "wb") as f:
                     f.write(data)
         with open(os.path.join(self.home, ".asoundrc"), "w") as f:
@@ -421,6 +426,13 @@ class Game:
 
     def close_window(self):
         _send_delete_window(self.display, self.window)
+
+    def lose_display(self):
+        os.killpg(self._xvfb.pid, signal.SIGKILL)
+        self._xvfb.wait()
+
+    def signal(self, signum):
+        os.kill(self._game.pid, signum)
 
     # -- looking -----------------------------------------------------------------------------
 
