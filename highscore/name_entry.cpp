@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -25,7 +26,10 @@ constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 
 // The entry's own store and one made for a lost display can race; this lets only the first in.
-std::mutex store_mutex;
+// The wait for it is bounded: a lost display must end the game even if the entry's own store
+// were to hang (a message waiting for a key that can no longer come).
+std::timed_mutex store_mutex;
+constexpr auto kStoreWait = std::chrono::seconds(2);
 bool entry_open = false; // guarded by store_mutex
 
 void type_letter(int c)
@@ -59,7 +63,7 @@ Next init_new_highscore()
 Next new_highscore()
 {
     {
-        const std::lock_guard<std::mutex> lock(store_mutex);
+        const std::lock_guard<std::timed_mutex> lock(store_mutex);
         entry_open = true;
     }
     for (;;) {
@@ -106,8 +110,8 @@ void store_new_highscore()
 
 void store_entry_in_progress()
 {
-    const std::lock_guard<std::mutex> lock(store_mutex);
-    if (entry_open) {
+    std::unique_lock<std::timed_mutex> lock(store_mutex, kStoreWait);
+    if (lock.owns_lock() && entry_open) {
         entry_open = false;
         store_new_highscore();
     }

@@ -33,5 +33,5 @@ void store_new_highscore();
 
 // For a display that goes away while the entry waits for keys: stores what was typed as Enter
 // would. Any thread may call it; the result is stored once, whoever comes first, and nothing
-// happens outside the entry.
+// happens outside the entry. Gives up after 2 s if another store holds on.
 void store_entry_in_progress();
