@@ -29,11 +29,12 @@ bool write_one(std::FILE* out, const char* variable, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: write_fingerprints IMAGES.DAT SOUNDS.DAT OUT.cpp\n");
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: write_fingerprints IMAGES.DAT SOUNDS.DAT PATCHES.DAT OUT.cpp\n");
         return 2;
     }
-    const std::string out_path = argv[3];
+    const std::string out_path = argv[4];
     const std::string temporary = out_path + ".new";
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out) {
@@ -42,8 +43,9 @@ int main(int argc, char** argv)
     }
     std::fprintf(out, "// Written by the build from its own resource files; do not edit.\n"
                       "#include \"shell/resource_check.h\"\n\n");
-    const bool ok =
-        write_one(out, "kBuiltImages", argv[1]) && write_one(out, "kBuiltSounds", argv[2]);
+    const bool ok = write_one(out, "kBuiltImages", argv[1]) &&
+                    write_one(out, "kBuiltSounds", argv[2]) &&
+                    write_one(out, "kBuiltPatches", argv[3]);
     if (std::fclose(out) != 0 || !ok || std::rename(temporary.c_str(), out_path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return 1;

@@ -63,16 +63,17 @@ bool fingerprint_file(const std::string& path, long long limit, Fingerprint& out
     return true;
 }
 
-bool check_resource_file(const char* name, const Fingerprint& expected,
+bool check_resource_file(const std::string& path, const Fingerprint& expected,
                          const std::string& shown_dir, std::string& error)
 {
+    const std::string name = path.substr(path.rfind('/') + 1);
     Fingerprint found{};
-    if (!fingerprint_file(name, expected.size, found)) {
+    if (!fingerprint_file(path, expected.size, found)) {
         if (errno == ENOENT) {
-            error = std::string(name) + " not found in " + shown_dir;
+            error = name + " not found in " + shown_dir;
         } else {
             const char* why = errno == ENODEV ? "not a regular file" : std::strerror(errno);
-            error = std::string(name) + " cannot be read in " + shown_dir + ": " + why;
+            error = name + " cannot be read in " + shown_dir + ": " + why;
         }
         return false;
     }
@@ -80,18 +81,17 @@ bool check_resource_file(const char* name, const Fingerprint& expected,
     // frees its object list twice; so anything but the build's own bytes never reaches it.
     const std::string built = std::to_string(expected.size);
     if (found.size < expected.size) {
-        error = std::string(name) + " is damaged: " + std::to_string(found.size) +
+        error = name + " is damaged: " + std::to_string(found.size) +
                 " bytes where the game's own has " + built + ", in " + shown_dir;
         return false;
     }
     if (found.size > expected.size) {
-        error = std::string(name) + " is damaged: more than the " + built +
-                " bytes of the game's own, in " + shown_dir;
+        error = name + " is damaged: more than the " + built + " bytes of the game's own, in " +
+                shown_dir;
         return false;
     }
     if (found.hash != expected.hash) {
-        error = std::string(name) + " is damaged: its bytes differ from the game's own, in " +
-                shown_dir;
+        error = name + " is damaged: its bytes differ from the game's own, in " + shown_dir;
         return false;
     }
     return true;

@@ -17,7 +17,8 @@ the Python standard library is used; run the tests with /usr/bin/python3.
                 game.press("Escape")
                 self.assertEqual(game.wait_exit(), 0)
 
-Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True)
+Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True,
+     program=None)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
         cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out, and one
         mapped to a function is made by calling it with the path (a directory, a FIFO...).
@@ -27,6 +28,7 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
         rest() run on, which libfaketime's frozen clock would stop.
     resources: which of the build's resource files are linked into the working directory.
     display: False runs the game with no DISPLAY at all.
+    program: another copy of brondel to run (the music's patches.dat is looked for beside it).
   Entering the `with` block starts the game (and, with a display, waits for its window).
   game.press(key, hold=0.1)    press and release one key (xdotool keysym names: Up, Down, Left,
                                Right, Return, space, Escape, BackSpace, p, a..z); the key stays
@@ -257,7 +259,8 @@ class Game:
     """One run of the real game; see the module docstring."""
 
     def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
-                 display=True):
+                 display=True, program=None):
+        self.program = program or BRONDEL
         self.files = dict(files or {})
         self.faketime = faketime
         self.resources = resources
@@ -318,7 +321,7 @@ class Game:
             if isinstance(seconds, str):
                 seconds = calendar.timegm(time.strptime(seconds, "%Y-%m-%d %H:%M:%S"))
             env.update(LD_PRELOAD=FROZEN_TIME_LIB, BRONDEL_FROZEN_TIME=str(int(seconds)))
-        self._game = subprocess.Popen([BRONDEL], cwd=self.workdir, env=env,
+        self._game = subprocess.Popen([self.program], cwd=self.workdir, env=env,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, start_new_session=True)
         if self.use_display:

@@ -2,7 +2,9 @@
 
 import os
 import random
+import shutil
 import struct
+import tempfile
 import time
 import unittest
 
@@ -166,6 +168,24 @@ class StartUpErrors(unittest.TestCase):
                     self.assert_one_line(game, expected.format(dir=game.workdir))
                     self.assertIn(game.workdir, game.stderr)
                     self.assertFalse([f for f in os.listdir(game.workdir) if "core" in f])
+
+    def test_damaged_music_patches(self):
+        # The library reads patches.dat, beside the program, when the first tune plays; damaged,
+        # it crashed there. The game checks it at start-up like its own files.
+        with open(os.path.join(BUILD_DIR, "patches.dat"), "rb") as f:
+            patches = f.read()
+        folder = tempfile.mkdtemp(prefix="brondel-patches-")
+        try:
+            shutil.copy(os.path.join(BUILD_DIR, "brondel"), folder)
+            with open(os.path.join(folder, "patches.dat"), "wb") as f:
+                f.write(patches[:5000] + random.Random(5).randbytes(len(patches) - 5000))
+            with Game(files={"cm.dat": setting_file(0)},
+                      program=os.path.join(folder, "brondel")) as game:
+                self.assert_one_line(
+                    game, "patches.dat is damaged: its bytes differ from the game's own, in "
+                    + folder)
+        finally:
+            shutil.rmtree(folder)
 
 
 if __name__ == "__main__":
