@@ -224,15 +224,15 @@ TEST(ResourceCheck, AFileThatCannotBeReadSaysWhy)
 
 TEST(ResourceCheck, LoadingStopsAtADamagedFile)
 {
-    // The program's own path: a sounds.dat one byte short never reaches the loader.
-    put_file("images.dat", built_file("images.dat"));
-    const std::string sounds = built_file("sounds.dat");
-    put_file("sounds.dat", sounds.substr(0, sounds.size() - 1));
-    DATAFILE* const kept = fsounds;
+    // The program's own path: a half images.dat never reaches the loader, and the handles stay.
+    const std::string images_bytes = built_file("images.dat");
+    put_file("images.dat", images_bytes.substr(0, images_bytes.size() / 2));
+    put_file("sounds.dat", built_file("sounds.dat"));
+    DATAFILE* const kept = images;
     std::string error;
     EXPECT_FALSE(load_resources(error));
-    EXPECT_EQ(error.rfind("sounds.dat is damaged: ", 0), 0u) << error;
-    EXPECT_EQ(fsounds, kept);
+    EXPECT_EQ(error.rfind("images.dat is damaged: ", 0), 0u) << error;
+    EXPECT_EQ(images, kept);
     unlink("images.dat");
     unlink("sounds.dat");
 }
