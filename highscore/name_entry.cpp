@@ -8,7 +8,9 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -23,6 +25,13 @@ constexpr int kKeyPauseMs = 10;
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
+
+// The entry's own store and one made for a lost display can race; this lets only the first in.
+// The wait for it is bounded: a lost display must end the game even if the entry's own store
+// were to hang (a message waiting for a key that can no longer come).
+std::timed_mutex store_mutex;
+constexpr auto kStoreWait = std::chrono::seconds(2);
+bool entry_open = false; // guarded by store_mutex
 
 void type_letter(int c)
 {
@@ -54,16 +63,20 @@ Next init_new_highscore()
 
 Next new_highscore()
 {
+    {
+        const std::lock_guard<std::timed_mutex> lock(store_mutex);
+        entry_open = true;
+    }
     for (;;) {
         rest(kKeyPauseMs);
         const int c = name_entry_key();
         // Closing the window must not lose the result: it is stored as Enter would store it.
         if (c < 0) {
-            store_new_highscore();
+            store_entry_in_progress();
             return Next{Screen::quit, 0};
         }
         if (name_entry_step(c)) {
-            store_new_highscore();
+            store_entry_in_progress();
             return Next{Screen::menu, 0};
         }
     }
@@ -99,4 +112,13 @@ void store_new_highscore()
         tell_not_saved("Your result", {{kHighscoreFile, error}}, unreadable);
     }
     std::memset(highscore_name, 0, kMaxLetters);
+}
+
+void store_entry_in_progress()
+{
+    std::unique_lock<std::timed_mutex> lock(store_mutex, kStoreWait);
+    if (lock.owns_lock() && entry_open) {
+        entry_open = false;
+        store_new_highscore();
+    }
 }

@@ -31,3 +31,8 @@ bool name_entry_step(int c);
 // highscore.dat and makes the next entry start empty. When the table could not be stored the
 // player is told so, until a key is pressed.
 void store_new_highscore();
+
+// For a display that goes away while the entry waits for keys: stores what was typed as Enter
+// would. Any thread may call it; the result is stored once, whoever comes first, and nothing
+// happens outside the entry. Gives up after 2 s if another store holds on.
+void store_entry_in_progress();

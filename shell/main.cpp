@@ -1,6 +1,7 @@
 // shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
 #include "shell/game.h"
 #include "shell/screen.h"
+#include "shell/session_end.h"
 #include "shell/sound_setup.h"
 #include "shell/window_identity.h"
 
@@ -28,6 +29,7 @@ int main()
     // A file-size limit must refuse a write like a full disk does, not end the game: the store
     // then fails with the old file whole, and the player is told.
     std::signal(SIGXFSZ, SIG_IGN);
+    hold_end_signals();
     prepare_window_identity();
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         const char* display = std::getenv("DISPLAY");
@@ -37,6 +39,7 @@ int main()
         return fail(std::string("cannot open the display ") + display +
                     (*allegro_error ? std::string(": ") + allegro_error : std::string()));
     }
+    watch_display();
     install_keyboard();
     set_color_depth(16);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 500, 0, 0) != 0) {
@@ -44,11 +47,16 @@ int main()
     }
     set_window_title("Brondel");
     install_close_button();
+    watch_end_signals();
     install_game_sound();
 
     std::string error;
     if (!init_game(error)) {
         return fail(error);
+    }
+    if (const int sig = end_signal()) {
+        allegro_exit();
+        end_by_signal(sig);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // shell/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
 #include "shell/resources.h"
 
+#include "shell/resource_check.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -138,29 +140,8 @@ bool fill_sounds(std::string& error)
     return true;
 }
 
-bool load_one(const char* name, DATAFILE*& file, std::string& error)
+std::string shown(std::string dir)
 {
-    if (access(name, R_OK) != 0) {
-        error = std::string(name) + " not found in " + shown_directory();
-        return false;
-    }
-    file = load_datafile(name);
-    if (!file) {
-        error = std::string(name) + " could not be read in " + shown_directory();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-std::string shown_directory()
-{
-    char buffer[4096];
-    if (!getcwd(buffer, sizeof buffer)) {
-        return "the current directory";
-    }
-    std::string dir = buffer;
     const char* home = std::getenv("HOME");
     if (home && *home && std::strcmp(home, "/") != 0) {
         const std::string h = home;
@@ -174,8 +155,54 @@ std::string shown_directory()
     return dir;
 }
 
+bool load_one(const char* name, const Fingerprint& built, DATAFILE*& file, std::string& error)
+{
+    if (!check_resource_file(name, built, shown_directory(), error)) {
+        return false;
+    }
+    file = load_datafile(name);
+    if (!file) {
+        error = std::string(name) + " could not be read in " + shown_directory();
+        return false;
+    }
+    return true;
+}
+
+// The music synth's instruments: the library finds patches.dat by itself (beside the program,
+// or where its configuration says) and reads it when a tune first plays, where a damaged file
+// crashes it as surely as the loader. Look where the library will look, with its own arguments.
+bool check_patches(std::string& error)
+{
+    char found[1024];
+    const char* configured = get_config_string("sound", "patches", nullptr);
+    if (find_allegro_resource(found, configured, nullptr, "patches.dat", "default.cfg", "ULTRADIR",
+                              "midi", sizeof found) != 0) {
+        return true; // no patches: the music stays silent, nothing crashes
+    }
+    const std::string path = std::string(found).substr(0, std::string(found).find('#'));
+    const std::size_t slash = path.rfind('/');
+    if (path.substr(slash + 1) != "patches.dat") {
+        return true; // a patch set of the player's own, not this build's
+    }
+    return check_resource_file(path, kBuiltPatches,
+                               slash == std::string::npos ? "." : shown(path.substr(0, slash)),
+                               error);
+}
+
+} // namespace
+
+std::string shown_directory()
+{
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer)) {
+        return "the current directory";
+    }
+    return shown(buffer);
+}
+
 bool load_resources(std::string& error)
 {
-    return load_one("images.dat", images, error) && fill_images(error) &&
-           load_one("sounds.dat", fsounds, error) && fill_sounds(error);
+    return load_one("images.dat", kBuiltImages, images, error) && fill_images(error) &&
+           load_one("sounds.dat", kBuiltSounds, fsounds, error) && fill_sounds(error) &&
+           check_patches(error);
 }

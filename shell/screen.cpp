@@ -42,6 +42,11 @@ void install_close_button()
     set_close_button_callback(on_close_button);
 }
 
+void request_close()
+{
+    on_close_button();
+}
+
 bool window_closed()
 {
     return close_requested;

@@ -22,6 +22,10 @@ int wait_key();
 // Makes the window's close button end the program; a wait in progress returns at once.
 void install_close_button();
 
+// Does what the close button does, for a request to end that comes from elsewhere (a signal).
+// Safe from any thread.
+void request_close();
+
 // True once the close button was pressed; every screen then returns Screen::quit.
 bool window_closed();
 

@@ -17,9 +17,11 @@ the Python standard library is used; run the tests with /usr/bin/python3.
                 game.press("Escape")
                 self.assertEqual(game.wait_exit(), 0)
 
-Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True)
+Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True,
+     program=None)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
-        cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out.
+        cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out, and one
+        mapped to a function is made by calling it with the path (a directory, a FIFO...).
     faketime: e.g. "2026-01-01 12:00:00" (UTC) or seconds since 1970: time(NULL) returns exactly
         this for the whole run, so every srand(time(NULL)) gets the same seed and the stones are
         known. Only time() is replaced (frozen_time.c): the clocks behind Allegro's timer and
@@ -31,6 +33,7 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
         folders opened to it.
     prepare: called with the working directory once the files are in place, before the start
         (links, modes).
+    program: another copy of brondel to run (the music's patches.dat is looked for beside it).
   Entering the `with` block starts the game (and, with a display, waits for its window).
   game.press(key, hold=0.1)    press and release one key (xdotool keysym names: Up, Down, Left,
                                Right, Return, space, Escape, BackSpace, p, a..z); the key stays
@@ -39,6 +42,8 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.key_down(k) / key_up(k) hold a key across several steps
   game.type_text("abc")        press each letter
   game.close_window()          the window's close button (a WM_DELETE_WINDOW message)
+  game.lose_display()          kills the game's X server, as the end of a desktop session does
+  game.signal(signum)          sends the game a signal (SIGTERM, SIGHUP: a logout)
   game.capture() -> Image      the window's 400 x 500 pixels now
   game.wait_for(what, x=0, y=0, timeout=10) -> Image
                                what is a picture name (see picture()) expected at (x, y), or a
@@ -249,10 +254,11 @@ class Game:
     """One run of the real game; see the module docstring."""
 
     def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
-                 display=True, prefix=(), as_player=False, prepare=None):
+                 display=True, prefix=(), as_player=False, prepare=None, program=None):
         self.prefix = list(prefix)
         self.as_player = as_player
         self.prepare = prepare
+        self.program = program or BRONDEL
         self.files = dict(files or {})
         self.faketime = faketime
         self.resources = resources
@@ -294,14 +300,16 @@ class Game:
             path = os.path.join(self.workdir, name)
             if os.path.lexists(path):
                 os.remove(path)
-            if data is not None:
+            if callable(data):
+                data(path)
+            elif data is not None:
                 with open(path, "wb") as f:
                     f.write(data)
         with open(os.path.join(self.home, ".asoundrc"), "w") as f:
             f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
                     'pcm.nullpcm { type null }\n' % self.audio_path)
 
-        command = self.prefix + [BRONDEL]
+        command = self.prefix + [self.program]
         if self.as_player:
             for folder in (self._root, self.workdir, self.home):
                 os.chmod(folder, 0o777)
@@ -427,6 +435,13 @@ class Game:
 
     def close_window(self):
         _send_delete_window(self.display, self.window)
+
+    def lose_display(self):
+        os.killpg(self._xvfb.pid, signal.SIGKILL)
+        self._xvfb.wait()
+
+    def signal(self, signum):
+        os.kill(self._game.pid, signum)
 
     # -- looking -----------------------------------------------------------------------------
 

@@ -1,10 +1,14 @@
 """The shell in a real window: intro, main menu, credits, the ways out, the music, start-up errors."""
 
 import os
+import random
+import shutil
+import struct
+import tempfile
 import time
 import unittest
 
-from harness import Game, setting_file
+from harness import BUILD_DIR, Game, setting_file
 
 # No music unless a case is about it: the sound capture then stays small.
 QUIET = {"cm.dat": setting_file(4)}
@@ -125,6 +129,63 @@ class StartUpErrors(unittest.TestCase):
     def test_missing_images_dat(self):
         with Game(resources=("sounds.dat",)) as game:
             self.assert_one_line(game, "images.dat not found in " + game.workdir)
+
+    def test_damaged_or_unreadable_resource_files(self):
+        # What an interrupted copy or a bad disk leaves: each crashed the library's loader, or
+        # the music player a few seconds in (sounds.dat one byte short).
+        with open(os.path.join(BUILD_DIR, "images.dat"), "rb") as f:
+            images = f.read()
+        with open(os.path.join(BUILD_DIR, "sounds.dat"), "rb") as f:
+            sounds = f.read()
+        noise = images[:12] + random.Random(9).randbytes(len(images) - 12)
+        # An uncompressed file of one 16-bit picture that claims 65535 x 65535 pixels.
+        huge_picture = (b"slh.ALL." + struct.pack(">I4sii", 1, b"BMP ", 16, 16)
+                        + struct.pack(">hHH", 16, 65535, 65535) + bytes(10))
+
+        def unreadable(path):
+            with open(path, "wb") as f:
+                f.write(images)
+            os.chmod(path, 0)
+
+        cases = [
+            ("images.dat", images[:12], "images.dat is damaged: 12 bytes"),
+            ("images.dat", images[:100], "images.dat is damaged: 100 bytes"),
+            ("images.dat", images[:1000], "images.dat is damaged: 1000 bytes"),
+            ("images.dat", images[:len(images) // 2], "images.dat is damaged: "),
+            ("images.dat", noise, "images.dat is damaged: its bytes differ"),
+            ("images.dat", huge_picture, "images.dat is damaged: 40 bytes"),
+            ("sounds.dat", sounds[:-1], "sounds.dat is damaged: %d bytes" % (len(sounds) - 1)),
+            ("images.dat", os.mkdir, "images.dat cannot be read in {dir}: Is a directory"),
+            ("images.dat", os.mkfifo, "images.dat cannot be read in {dir}: not a regular file"),
+            ("images.dat", unreadable, "images.dat cannot be read in {dir}: Permission denied"),
+        ]
+        for name, made, expected in cases:
+            with self.subTest(name=name, expected=expected):
+                if made is unreadable and os.geteuid() == 0:
+                    self.skipTest("root reads a file of mode 000")
+                others = tuple(sorted(RESOURCES - {name}))
+                with Game(files=dict(QUIET, **{name: made}), resources=others) as game:
+                    self.assert_one_line(game, expected.format(dir=game.workdir))
+                    self.assertIn(game.workdir, game.stderr)
+                    self.assertFalse([f for f in os.listdir(game.workdir) if "core" in f])
+
+    def test_damaged_music_patches(self):
+        # The library reads patches.dat, beside the program, when the first tune plays; damaged,
+        # it crashed there. The game checks it at start-up like its own files.
+        with open(os.path.join(BUILD_DIR, "patches.dat"), "rb") as f:
+            patches = f.read()
+        folder = tempfile.mkdtemp(prefix="brondel-patches-")
+        try:
+            shutil.copy(os.path.join(BUILD_DIR, "brondel"), folder)
+            with open(os.path.join(folder, "patches.dat"), "wb") as f:
+                f.write(patches[:5000] + random.Random(5).randbytes(len(patches) - 5000))
+            with Game(files={"cm.dat": setting_file(0)},
+                      program=os.path.join(folder, "brondel")) as game:
+                self.assert_one_line(
+                    game, "patches.dat is damaged: its bytes differ from the game's own, in "
+                    + folder)
+        finally:
+            shutil.rmtree(folder)
 
 
 if __name__ == "__main__":

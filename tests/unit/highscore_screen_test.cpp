@@ -39,10 +39,17 @@ int blank_colour = 0;
 
 std::deque<int> scripted_keys;
 
+// In a script: the display goes away during this key wait.
+constexpr int kDisplayLost = -100;
+
 // Without a keyboard driver ureadkey has nothing to give: the entry reads its keys from here, and
 // a script that runs dry closes the window.
 int next_scripted_key()
 {
+    if (!scripted_keys.empty() && scripted_keys.front() == kDisplayLost) {
+        scripted_keys.pop_front();
+        store_entry_in_progress();
+    }
     if (scripted_keys.empty()) {
         return -1;
     }
@@ -296,4 +303,22 @@ TEST_F(HighscoreScreen, BackspaceDrawsTheBlankCell)
     EXPECT_EQ(letterpuffer, 2);
     EXPECT_TRUE(name_entry_step(13));
     store_new_highscore();
+}
+
+TEST_F(HighscoreScreen, ALostDisplayStoresTheNameBeingTypedOnce)
+{
+    const std::string table = encode_table(kShippedTable);
+    put_table(table);
+    play.score = 2000;
+    play.lines = 17;
+    store_entry_in_progress(); // no entry open: nothing to store
+    EXPECT_EQ(read_table(kHighscoreFile), split_table(table));
+
+    // The store for the lost display comes first; Enter, racing it, must not store again.
+    scripted_keys.assign({'k', 'i', 'm', kDisplayLost, 13});
+    EXPECT_EQ(init_new_highscore(), (Next{Screen::menu, 0}));
+    const TableLines stored = read_table(kHighscoreFile);
+    EXPECT_TRUE(table_is_valid(stored));
+    EXPECT_EQ(decode_name(stored[3 * 3]), "kim");
+    EXPECT_NE(decode_name(stored[4 * 3]), "kim") << "stored twice";
 }

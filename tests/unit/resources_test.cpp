@@ -1,12 +1,19 @@
 // tests/unit/resources_test.cpp: images.dat and sounds.dat as the game loads them, each handle
 // holding the object stored under its own name.
 #include "shell/resources.h"
+#include "shell/resource_check.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -156,4 +163,162 @@ TEST(Resources, MenuItemsAreOpaqueAndHighlightsDiffer)
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(same_pixels(imenu[2 * i], 0, 0, imenu[2 * i + 1], 0, 0, 400, 50)) << i;
     }
+}
+
+namespace
+{
+
+std::string built_file(const char* name)
+{
+    std::ifstream in(std::string(BRONDEL_BUILD_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_file(const char* name, const std::string& bytes)
+{
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The line check_resource_file gives for name, run as an ordinary user when the tests run as
+// root (root reads any file, so a mode-000 file would not show the refusal).
+std::string refusal_as_user(const char* name, const Fingerprint& built)
+{
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        std::string error = "accepted";
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) {
+            check_resource_file(name, built, "here", error);
+        }
+        if (write(pipe_ends[1], error.data(), error.size()) < 0) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::string line;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+        line.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipe_ends[0]);
+    waitpid(child, nullptr, 0);
+    return line;
+}
+
+} // namespace
+
+TEST(ResourceCheck, TheBuiltFilesPass)
+{
+    for (const auto& [name, built] :
+         {std::pair{"images.dat", kBuiltImages}, std::pair{"sounds.dat", kBuiltSounds}}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(BRONDEL_BUILD_DIR) + "/" + name;
+        Fingerprint found{};
+        ASSERT_TRUE(fingerprint_file(path, 1ll << 30, found));
+        EXPECT_EQ(found, built);
+        EXPECT_EQ(found.size, static_cast<long long>(built_file(name).size()));
+    }
+}
+
+// Each of these crashed the library's loader (a cut file, a wrong length) or the music player
+// seconds later (sounds.dat one byte short): none may reach it.
+TEST(ResourceCheck, DamagedFilesAreRefusedWithOneLine)
+{
+    const std::string images = built_file("images.dat");
+    const std::string sounds = built_file("sounds.dat");
+    ASSERT_FALSE(images.empty());
+    ASSERT_FALSE(sounds.empty());
+    std::string noise = images.substr(0, 12);
+    for (std::uint32_t x = 1; noise.size() < images.size();) {
+        x = x * 1103515245u + 12345u;
+        noise += static_cast<char>(x >> 24);
+    }
+    std::string flipped = sounds;
+    flipped[flipped.size() / 2] ^= 0x10;
+    // An uncompressed file of one 16-bit picture that claims 65535 x 65535 pixels.
+    const std::string huge_picture = std::string("slh.ALL.\0\0\0\1BMP \0\0\0\x10\0\0\0\x10", 24) +
+                                     std::string("\0\x10\xff\xff\xff\xff", 6) + std::string(10, 0);
+    const std::string images_size = std::to_string(images.size());
+
+    const struct {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"empty", "images.dat", "",
+         "images.dat is damaged: 0 bytes where the game's own has " + images_size + ", in here"},
+        {"the first 12 bytes", "images.dat", images.substr(0, 12),
+         "images.dat is damaged: 12 bytes"},
+        {"the first 1000 bytes", "images.dat", images.substr(0, 1000),
+         "images.dat is damaged: 1000 bytes"},
+        {"half", "images.dat", images.substr(0, images.size() / 2), "images.dat is damaged: "},
+        {"a true header, then noise", "images.dat", noise,
+         "images.dat is damaged: its bytes differ from the game's own, in here"},
+        {"a picture of 65535 x 65535", "images.dat", huge_picture,
+         "images.dat is damaged: 40 bytes"},
+        {"one byte short", "sounds.dat", sounds.substr(0, sounds.size() - 1),
+         "sounds.dat is damaged: " + std::to_string(sounds.size() - 1) + " bytes"},
+        {"one byte more", "sounds.dat", sounds + '\0',
+         "sounds.dat is damaged: more than the " + std::to_string(sounds.size()) +
+             " bytes of the game's own, in here"},
+        {"one bit flipped", "sounds.dat", flipped, "sounds.dat is damaged: its bytes differ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_file(c.name, c.bytes);
+        const Fingerprint& built =
+            std::string(c.name) == "images.dat" ? kBuiltImages : kBuiltSounds;
+        std::string error;
+        EXPECT_FALSE(check_resource_file(c.name, built, "here", error));
+        EXPECT_EQ(error.substr(0, c.line.size()), c.line);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        unlink(c.name);
+    }
+}
+
+TEST(ResourceCheck, AFileThatCannotBeReadSaysWhy)
+{
+    std::string error;
+    EXPECT_FALSE(check_resource_file("images.dat", kBuiltImages, "here", error));
+    EXPECT_EQ(error, "images.dat not found in here");
+
+    ASSERT_EQ(mkdir("images.dat", 0755), 0);
+    EXPECT_FALSE(check_resource_file("images.dat", kBuiltImages, "here", error));
+    EXPECT_EQ(error, "images.dat cannot be read in here: Is a directory");
+    rmdir("images.dat");
+
+    // A FIFO with no writer: refused at once, not waited on.
+    ASSERT_EQ(mkfifo("images.dat", 0644), 0);
+    EXPECT_FALSE(check_resource_file("images.dat", kBuiltImages, "here", error));
+    EXPECT_EQ(error, "images.dat cannot be read in here: not a regular file");
+    unlink("images.dat");
+
+    // The scratch directory must let the ordinary user reach the file.
+    put_file("images.dat", built_file("images.dat"));
+    chmod("images.dat", 0);
+    chmod(".", 0755);
+    EXPECT_EQ(refusal_as_user("images.dat", kBuiltImages),
+              "images.dat cannot be read in here: Permission denied");
+    unlink("images.dat");
+}
+
+TEST(ResourceCheck, LoadingStopsAtADamagedFile)
+{
+    // The program's own path: a half images.dat never reaches the loader, and the handles stay.
+    const std::string images_bytes = built_file("images.dat");
+    put_file("images.dat", images_bytes.substr(0, images_bytes.size() / 2));
+    put_file("sounds.dat", built_file("sounds.dat"));
+    DATAFILE* const kept = images;
+    std::string error;
+    EXPECT_FALSE(load_resources(error));
+    EXPECT_EQ(error.rfind("images.dat is damaged: ", 0), 0u) << error;
+    EXPECT_EQ(images, kept);
+    unlink("images.dat");
+    unlink("sounds.dat");
 }

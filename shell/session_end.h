@@ -1,0 +1,28 @@
+// shell/session_end.h: the game's end when its session ends under it: the display goes away, or
+// the desktop sends SIGTERM or SIGHUP at logout.
+#pragma once
+
+// Blocks SIGTERM and SIGHUP in the calling thread, and so in every thread started after it. Call
+// first in main, before the library starts its own threads and installs its own handlers, which
+// would shut the library down from inside a signal handler.
+void hold_end_signals();
+
+// Starts the thread that takes SIGTERM and SIGHUP: each asks the screens to end as the close
+// button does (so a name being typed is stored). Call once the close button works.
+void watch_end_signals();
+
+// The signal that ended the game, or 0.
+int end_signal();
+
+// Ends the process by sig with its default action, so that whoever sent it sees it obeyed. Call
+// after the library has shut down.
+[[noreturn]] void end_by_signal(int sig);
+
+// Makes the loss of the X display end the game at once through end_for_lost_display. Xlib's own
+// handler calls exit(), whose shut-down of the library races the library's window thread and
+// crashes. (In display_watch.cpp: X's headers and the game's Screen cannot meet in one file.)
+void watch_display();
+
+// Stores a name being typed, writes one line to stderr and ends with status 1, never touching
+// the display again. Any thread may call it; a second caller waits for the first to end.
+[[noreturn]] void end_for_lost_display();
