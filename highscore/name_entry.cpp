@@ -5,6 +5,7 @@
 #include "shell/globals.h"
 #include "shell/notice.h"
 #include "shell/resources.h"
+#include "shell/screen.h"
 
 #include <allegro.h>
 
@@ -32,6 +33,30 @@ constexpr int kEscape = 27;
 std::timed_mutex store_mutex;
 constexpr auto kStoreWait = std::chrono::seconds(2);
 bool entry_open = false; // guarded by store_mutex
+
+// A store that failed, kept until the entry's own thread can tell the player. The message waits
+// for a key, so it must come after store_mutex is let go: a lost display would otherwise wait
+// out kStoreWait behind it.
+struct StoreFailure {
+    bool failed = false;
+    int error = 0;
+    bool unreadable = false;
+};
+StoreFailure store_failure; // guarded by store_mutex
+
+void tell_store_failure()
+{
+    StoreFailure failure;
+    {
+        const std::lock_guard<std::timed_mutex> lock(store_mutex);
+        failure = store_failure;
+        store_failure = StoreFailure{};
+    }
+    // A window being closed has no one left to tell.
+    if (failure.failed && !window_closed()) {
+        tell_not_saved("Your result", {{kHighscoreFile, failure.error}}, failure.unreadable);
+    }
+}
 
 void type_letter(int c)
 {
@@ -77,6 +102,7 @@ Next new_highscore()
         }
         if (name_entry_step(c)) {
             store_entry_in_progress();
+            tell_store_failure();
             return Next{Screen::menu, 0};
         }
     }
@@ -104,13 +130,12 @@ void store_new_highscore()
     }
     // The name field is the buffer's text up to its first zero byte: at most 6 letters.
     const std::string name(highscore_name, strnlen(highscore_name, kMaxLetters));
-    // A failed write leaves the old table as it was; the player is told, and the game goes on to
-    // the menu all the same. A window being closed has no one left to tell.
-    int error = 0;
-    bool unreadable = false;
-    if (!store_highscore(name, play.score, play.lines, &error, &unreadable) && !window_closed()) {
-        tell_not_saved("Your result", {{kHighscoreFile, error}}, unreadable);
-    }
+    // A failed write leaves the old table as it was; the entry tells the player, and the game
+    // goes on to the menu all the same.
+    StoreFailure failure;
+    failure.failed =
+        !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
+    store_failure = failure;
     std::memset(highscore_name, 0, kMaxLetters);
 }
 

@@ -28,8 +28,8 @@ Next new_highscore();
 bool name_entry_step(int c);
 
 // Merges the typed name (or "name" when none was typed) with play's score and lines into
-// highscore.dat and makes the next entry start empty. When the table could not be stored the
-// player is told so, until a key is pressed.
+// highscore.dat and makes the next entry start empty. A failure is kept for the entry, which
+// tells the player once the store is done. Called with the entry's store lock held, or alone.
 void store_new_highscore();
 
 // For a display that goes away while the entry waits for keys: stores what was typed as Enter
