@@ -54,7 +54,7 @@ Next init_new_highscore()
 Next new_highscore()
 {
     for (;;) {
-        rest(kKeyPauseMs);
+        pause_ms(kKeyPauseMs);
         const int c = name_entry_key();
         // Closing the window must not lose the result: it is stored as Enter would store it.
         if (c < 0) {

@@ -37,6 +37,8 @@ Next enter_screen(const Next& next)
 void run_screens(Next next)
 {
     while (next.screen != Screen::quit) {
+        // A key still held from the screen just left does not act on the next one.
+        hold_back_keys();
         next = enter_screen(next);
     }
 }
@@ -63,10 +65,10 @@ bool init_game(std::string& error)
     acquire_screen();
     draw_sprite(screen, background_intro, 0, 0);
     release_screen();
-    rest(2000);
+    pause_ms(2000);
     brondel.highcolor_fade_out(5);
     sounds.set_music(sounds.current_music);
-    rest(400);
+    pause_ms(400);
 
     // The first menu is drawn here rather than by init_menu, so it has no 60 ms pause.
     draw_sprite(screen, background, 0, 0);
@@ -74,6 +76,7 @@ bool init_game(std::string& error)
         draw_sprite(screen, imenu[2 * i + (i == 0 ? 1 : 0)], 0, 139 + 50 * i);
     }
     if (!window_closed()) {
+        hold_back_keys();
         run_screens(start_menu(0));
     }
     return true;

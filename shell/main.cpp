@@ -38,6 +38,7 @@ int main()
     }
     set_window_title("Brondel");
     install_close_button();
+    install_key_events();
     install_game_sound();
 
     std::string error;
