@@ -116,6 +116,13 @@ void PlayInput::forget()
     pressed_ = 0;
 }
 
+void PlayInput::resume()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ &= ~kKeyP;
+    pressed_ = 0;
+}
+
 PlayLoop::PlayLoop(Play& game) : sound(play_effect), game_(game) {}
 
 void PlayLoop::resume(int now)

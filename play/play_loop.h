@@ -56,6 +56,10 @@ public:
     // Forgets everything: a key held now acts only after it is released and pressed again.
     void forget();
 
+    // After a pause: the press that ended it is not acted on, as the key buffer is emptied, but a
+    // key still held acts as usual, except P, which would pause again.
+    void resume();
+
 private:
     mutable std::mutex mutex_;
     unsigned held_ = 0;

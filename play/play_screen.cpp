@@ -93,8 +93,12 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
     }
     const int resumed = timer_count.load();
     loop.resume(resumed);
-    // The key that ended the pause, still held, does not act in play until pressed again.
-    input.forget();
+    // Keys released while the window had no focus were never reported: all count as released.
+    if (focus_lost()) {
+        input.forget();
+    } else {
+        input.resume();
+    }
     forget_focus_lost();
     report.paused_ticks += resumed - paused_at;
     // The next pass is for the tick the pause ended on.

@@ -194,8 +194,9 @@ namespace
 
 // Drives a PlayInput and the loop as the play screen does: the events of a tick reach the input
 // before that tick's pass, and every pass forgets the presses it acted on. Events are written
-// "18+L" (Left pressed at tick 18), "25-L" (released) or "40!" (a pause ends: keys held then act
-// only once pressed again). Returns the ticks at which the loop acted on `which`.
+// "18+L" (Left pressed at tick 18), "25-L" (released) or "40!" (a pause ends, as by a key; no
+// pass runs while paused).
+// Returns the ticks at which the loop acted on `which`.
 std::vector<int> acted_at(Game& g, const std::string& events, unsigned which, int to)
 {
     const std::string names = "PEUSLRD";
@@ -209,6 +210,7 @@ std::vector<int> acted_at(Game& g, const std::string& events, unsigned which, in
     PlayInput input;
     std::vector<int> ticks;
     size_t next = 0;
+    bool paused = false;
     for (int t = 1; t <= to; ++t) {
         for (; next < script.size() && script[next].first == t; ++next) {
             const std::string& what = script[next].second;
@@ -218,10 +220,15 @@ std::vector<int> acted_at(Game& g, const std::string& events, unsigned which, in
             } else if (what[0] == '-') {
                 input.release(key);
             } else {
-                input.forget();
+                g.loop.resume(t);
+                input.resume();
+                paused = false;
             }
         }
-        g.loop.pass(t, input.keys());
+        if (paused) {
+            continue;
+        }
+        paused = g.loop.pass(t, input.keys()) == PassEnd::pause;
         input.used(g.loop.used_keys);
         if (g.loop.used_keys & which) {
             ticks.push_back(t);
@@ -257,10 +264,12 @@ TEST(PlayLoop, TapsActOnceAndHeldSidewaysKeysRepeatAfterTheirDelay)
         {"Space like Up", "18+S 25-S", kKeySpace, {48}},
         // The first P of a game pauses in any pass after tick 20.
         {"a P tap pauses in the next pass", "30+P 31-P", kKeyP, {30}},
-        {"a key held when a pause ends waits for its next press",
-         "10+L 20! 60-L 70+L 75-L",
-         kKeyLeft,
-         {16, 80}},
+        // The P that paused, held on through the pause, neither re-arms nor pauses again.
+        {"P held through a pause acts again only when pressed again",
+         "25+P 40! 90-P 100+P 101-P",
+         kKeyP,
+         {25, 100}},
+        {"a key held when a pause ends acts as held", "10+L 20! 70-L", kKeyLeft, {16, 64}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
