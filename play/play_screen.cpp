@@ -37,7 +37,7 @@ void on_play_key(int scancode, bool pressed)
 
 bool tick_or_key_due()
 {
-    return timer_count.load() >= wake_at.load() || key_event.load();
+    return timer_count.load() >= wake_at.load() || key_event.load() || focus_lost();
 }
 
 // Sleeps until tick `until`, a key event, the close button or the loss of the focus, and returns

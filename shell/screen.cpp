@@ -40,8 +40,9 @@ void on_key_event(int event)
         fresh = pressed && !down[scancode];
         down[scancode] = pressed;
     }
-    if ((fresh || !pressed) && key_listener) {
-        key_listener(scancode, pressed);
+    void (*const listener)(int, bool) = key_listener;
+    if ((fresh || !pressed) && listener) {
+        listener(scancode, pressed);
     }
     wake_waits();
 }
@@ -98,7 +99,7 @@ bool key_wait_ended()
 } // namespace
 
 void (*key_wait_observer)() = nullptr;
-void (*key_listener)(int scancode, bool pressed) = nullptr;
+std::atomic<void (*)(int scancode, bool pressed)> key_listener{nullptr};
 
 void wake_waits()
 {
@@ -138,8 +139,8 @@ int wait_key()
     if (keyboard_needs_poll()) {
         poll_keyboard();
     }
-    clear_keybuf();
     if (!tracking) {
+        clear_keybuf();
         const int c = ureadkey(nullptr);
         return window_closed() ? -1 : c;
     }
@@ -148,6 +149,8 @@ int wait_key()
         waiting = true;
         wait_scancode = -1;
     }
+    // A press from here on ends the wait; the ones before are dropped with the buffer.
+    clear_keybuf();
     // The guard only bounds a sleep whose wake went astray; a press or the close button ends it.
     while (!window_closed()) {
         sleep_until(key_wait_ended, 1000);

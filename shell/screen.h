@@ -1,6 +1,8 @@
 // shell/screen.h: how one screen hands over to the next, and the waits every screen shares.
 #pragma once
 
+#include <atomic>
+
 // The screens of the game. A screen function never starts the next screen itself: it returns it
 // to the loop in init_game, so the call depth stays the same however long the game runs.
 enum class Screen { menu, play, highscore, credits, settings, new_highscore, quit };
@@ -33,7 +35,7 @@ void hold_back_keys();
 void install_key_events();
 
 // Told of every fresh press (not a repeat) and every release, on the library's keyboard thread.
-extern void (*key_listener)(int scancode, bool pressed);
+extern std::atomic<void (*)(int scancode, bool pressed)> key_listener;
 
 // Sleeps until ready() is true, the close button is pressed, or limit_ms have passed. Every wait
 // of the game goes through here; wake_waits makes the sleeper test ready() again.
