@@ -61,7 +61,9 @@ void stop_timer()
 
 void timer_callback()
 {
-    if (++timer_count >= wake_at.load()) {
+    // Only the tick the loop sleeps until wakes it: a wake on every later tick would keep a
+    // pause or the lost game's key wait, which leave wake_at behind, awake 240 times a second.
+    if (++timer_count == wake_at.load()) {
         wake_waits();
     }
 }
