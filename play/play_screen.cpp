@@ -6,6 +6,8 @@
 
 #include <allegro.h>
 
+#include <chrono>
+
 std::atomic<int> timer_count{0};
 PlayReport last_play_report;
 
@@ -89,8 +91,16 @@ namespace
 bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
 {
     const int paused_at = timer_count.load();
+    // The handler is off while the game waits, which spares its thread 240 wakes a second; the
+    // ticks the pause lasted are counted from the clock instead, as the handler would have.
+    remove_int(timer_callback);
+    const auto pause_start = std::chrono::steady_clock::now();
     hold_back_keys();
-    if (wait_key() < 0) {
+    const bool closed = wait_key() < 0;
+    const auto paused_for = std::chrono::steady_clock::now() - pause_start;
+    timer_count += static_cast<int>(paused_for * kTicksPerSecond / std::chrono::seconds(1));
+    install_int_ex(timer_callback, BPS_TO_TIMER(kTicksPerSecond));
+    if (closed) {
         return false;
     }
     const int resumed = timer_count.load();
@@ -148,6 +158,8 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
                 return true;
             }
             if (end == PassEnd::lost) {
+                // Play ends after the key wait: no tick is needed any more.
+                stop_timer();
                 play.animate_lost();
                 clear_keybuf();
                 hold_back_keys();
