@@ -85,7 +85,7 @@ Next init_play()
 namespace
 {
 
-// The designed pause, also used when the window loses the focus: a key held as it begins does
+// The pause of the P key, also used when the window loses the focus: a key held as it begins does
 // not end it, and the ticks it lasts are not caught up, so neither the stone nor the clock moves
 // for it. False when the close button ended it.
 bool pause_play(PlayLoop& loop, PlayReport& report, int& done)

@@ -19,10 +19,12 @@ std::atomic<bool> focus_gone{false};
 std::mutex event_mutex;
 std::condition_variable event_signal;
 
-bool down[KEY_MAX] = {};      // held, as the press and release events tell it
-bool held_back[KEY_MAX] = {}; // held when a screen or wait began: acts after its next press
-bool waiting = false;         // a key wait takes the next press that reaches the key buffer
-int wait_scancode = -1;       // the press that ended the last key wait, or -1
+// A scancode has seven bits; its eighth tells a release in the low-level callback.
+constexpr int kScancodes = 128;
+bool down[kScancodes] = {};      // held, as the press and release events tell it
+bool held_back[kScancodes] = {}; // held when a screen or wait began: acts after its next press
+bool waiting = false;            // a key wait takes the next press that reaches the key buffer
+int wait_scancode = -1;          // the press that ended the last key wait, or -1
 int wait_code = 0;
 
 // Runs on the library's keyboard thread for every press, repeat and release. A repeat comes as a
@@ -54,7 +56,7 @@ int on_buffered_key(int code, int* scancode)
 {
     {
         std::lock_guard<std::mutex> lock(event_mutex);
-        if (held_back[*scancode]) {
+        if (*scancode >= 0 && *scancode < kScancodes && held_back[*scancode]) {
             return 0;
         }
         if (waiting) {
