@@ -214,15 +214,17 @@ std::vector<int> acted_at(Game& g, const std::string& events, unsigned which, in
     for (int t = 1; t <= to; ++t) {
         for (; next < script.size() && script[next].first == t; ++next) {
             const std::string& what = script[next].second;
-            const unsigned key = 1u << names.find(what.back());
-            if (what[0] == '+') {
-                input.press(key, t);
-            } else if (what[0] == '-') {
-                input.release(key);
-            } else {
+            if (what == "!") {
                 g.loop.resume(t);
                 input.resume();
                 paused = false;
+                continue;
+            }
+            const unsigned key = 1u << names.find(what.back());
+            if (what[0] == '+') {
+                input.press(key, t);
+            } else {
+                input.release(key);
             }
         }
         if (paused) {
