@@ -39,11 +39,13 @@ void on_play_key(int scancode, bool pressed)
 
 bool tick_or_key_due()
 {
-    return timer_count.load() >= wake_at.load() || key_event.load() || focus_lost();
+    return timer_count.load() >= wake_at.load() || key_event.load();
 }
 
-// Sleeps until tick `until`, a key event, the close button or the loss of the focus, and returns
-// the counter. The time limit, longer than a window, only guards against a timer that stopped.
+// Sleeps until tick `until`, a key event or the close button, and returns the counter. The loss of
+// the focus does not wake it: the window that gets the focus is told of a loss too, just before,
+// and the next window's wake finds that undone. The time limit, longer than a window, only guards
+// against a timer that stopped.
 int wait_until_tick(int until)
 {
     wake_at = until;
@@ -106,7 +108,7 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
     const int resumed = timer_count.load();
     loop.resume(resumed);
     // Keys released while the window had no focus were never reported: all count as released.
-    if (focus_lost()) {
+    if (focus_lost_since_forget()) {
         input.forget();
     } else {
         input.resume();

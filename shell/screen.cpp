@@ -13,7 +13,8 @@ namespace
 
 std::atomic<bool> close_requested{false};
 std::atomic<bool> tracking{false};
-std::atomic<bool> focus_gone{false};
+std::atomic<bool> focus_gone{false}; // since forget_focus_lost
+std::atomic<bool> focus_out{false};  // now
 
 // Guards the key state below and orders every wake after the sleeper's last test of its condition.
 std::mutex event_mutex;
@@ -80,7 +81,14 @@ void on_switch_out()
         }
     }
     focus_gone = true;
-    wake_waits();
+    focus_out = true;
+}
+
+// The window that gets the focus is told of a switch out first and at once of the switch in, so
+// only a switch out that no switch in has followed means the focus is elsewhere.
+void on_switch_in()
+{
+    focus_out = false;
 }
 
 // Runs on the library's window thread: raise the flag, then wake whatever wait is in progress.
@@ -191,10 +199,16 @@ void install_key_events()
     keyboard_lowlevel_callback = on_key_event;
     keyboard_ucallback = on_buffered_key;
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
+    set_display_switch_callback(SWITCH_IN, on_switch_in);
     tracking = true;
 }
 
 bool focus_lost()
+{
+    return focus_out;
+}
+
+bool focus_lost_since_forget()
 {
     return focus_gone;
 }
@@ -202,6 +216,8 @@ bool focus_lost()
 void forget_focus_lost()
 {
     focus_gone = false;
+    // Called when play begins or goes on after a key: the window that got the key has the focus.
+    focus_out = false;
 }
 
 void install_close_button()

@@ -45,8 +45,11 @@ void wake_waits();
 // A pause of ms milliseconds that sleeps, cut short only by the close button.
 void pause_ms(int ms);
 
-// True once the window has lost the focus since the last forget_focus_lost.
+// True while the window has lost the focus.
 bool focus_lost();
+
+// True once the window has lost the focus since the last forget_focus_lost, even if it is back.
+bool focus_lost_since_forget();
 void forget_focus_lost();
 
 // Makes the window's close button end the program; a wait in progress returns at once.
