@@ -3,6 +3,7 @@
 #include "highscore/highscore_file.h"
 #include "play/play.h"
 #include "shell/resources.h"
+#include "shell/screen.h"
 
 #include <allegro.h>
 
@@ -81,6 +82,6 @@ void Play::output_highscore()
         if (3u * r + 2 < table.size()) {
             draw_number(table[3 * r + 2], kLinesX, y);
         }
-        rest(kRowPauseMs);
+        pause_ms(kRowPauseMs);
     }
 }

@@ -93,7 +93,7 @@ Next new_highscore()
         entry_open = true;
     }
     for (;;) {
-        rest(kKeyPauseMs);
+        pause_ms(kKeyPauseMs);
         const int c = name_entry_key();
         // Closing the window must not lose the result: it is stored as Enter would store it.
         if (c < 0) {

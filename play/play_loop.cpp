@@ -11,6 +11,9 @@ namespace
 constexpr int kWindow = 16;     // keys other than P are read once in 16 ticks
 constexpr int kRepeat = 15;     // a stamp holds its key back for the rest of its window
 constexpr int kTurnRepeat = 34; // a held turn key acts every third window
+// A held Left or Right moves again only once held 44 ticks (183 ms), so an ordinary tap moves the
+// stone one column; after that it moves in every window, as before.
+constexpr int kShiftDelay = 44;
 constexpr int kRearm = 15;
 constexpr int kPauseAgain = 20;
 constexpr int kClockTicks = 240;
@@ -40,6 +43,84 @@ PlayKeys held_play_keys()
     k.right = key[KEY_RIGHT];
     k.down = key[KEY_DOWN];
     return k;
+}
+
+unsigned play_key(int scancode)
+{
+    switch (scancode) {
+    case KEY_P:
+        return kKeyP;
+    case KEY_ESC:
+        return kKeyEsc;
+    case KEY_UP:
+        return kKeyUp;
+    case KEY_SPACE:
+        return kKeySpace;
+    case KEY_LEFT:
+        return kKeyLeft;
+    case KEY_RIGHT:
+        return kKeyRight;
+    case KEY_DOWN:
+        return kKeyDown;
+    default:
+        return 0;
+    }
+}
+
+void PlayInput::press(unsigned which, int tick)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ |= which;
+    pressed_ |= which;
+    if (which == kKeyLeft) {
+        left_since_ = tick;
+    }
+    if (which == kKeyRight) {
+        right_since_ = tick;
+    }
+}
+
+void PlayInput::release(unsigned which)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ &= ~which;
+}
+
+PlayKeys PlayInput::keys() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const unsigned k = held_ | pressed_;
+    PlayKeys keys;
+    keys.p = k & kKeyP;
+    keys.esc = k & kKeyEsc;
+    keys.up = k & kKeyUp;
+    keys.space = k & kKeySpace;
+    keys.left = k & kKeyLeft;
+    keys.right = k & kKeyRight;
+    keys.down = k & kKeyDown;
+    keys.left_since = left_since_;
+    keys.right_since = right_since_;
+    return keys;
+}
+
+void PlayInput::used(unsigned which)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    pressed_ &= ~which;
+}
+
+void PlayInput::forget()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = 0;
+    pressed_ = 0;
+}
+
+void PlayInput::resume()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ &= ~kKeyP;
+    pressed_ = 0;
 }
 
 PlayLoop::PlayLoop(Play& game) : sound(play_effect), game_(game) {}
@@ -78,11 +159,14 @@ void PlayLoop::land()
 
 PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
 {
+    used_keys = 0;
     if (keys.p && pause_state == 1 && last_pause + kRearm < t) {
         pause_state = 0;
         last_pause = t;
+        used_keys |= kKeyP;
     }
     if (keys.p && pause_state == 0 && last_pause + kPauseAgain < t) {
+        used_keys |= kKeyP;
         clear_keybuf();
         return PassEnd::pause;
     }
@@ -98,6 +182,7 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
                 game_.set_score(1);
             }
             last_drop = t;
+            used_keys |= kKeyDown;
             clear_keybuf();
         }
         if (keys.esc) {
@@ -113,21 +198,31 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
             }
             // A refused turn still waits its turn before the next try.
             last_turn = t;
+            used_keys |= kKeyUp | kKeySpace;
             clear_keybuf();
         }
-        if (keys.left && last_shift + kRepeat < t) {
+        // The first window of a press moves the stone; a held key moves again once it is due.
+        const auto shift_due = [t](int since, int moved_for) {
+            return since != moved_for || t - since >= kShiftDelay;
+        };
+        if (keys.left && last_shift + kRepeat < t && shift_due(keys.left_since, left_moved_for)) {
             if (game_.check_collision(kLeft) == 0) {
                 game_.stone_left();
             }
             last_shift = t;
+            left_moved_for = keys.left_since;
+            used_keys |= kKeyLeft;
             clear_keybuf();
         }
-        // With both held only Left acts: it has just set last_shift.
-        if (keys.right && last_shift + kRepeat < t) {
+        // With both held only Left acts, also while it waits out its delay: Right waits for it.
+        if (keys.right && !keys.left && last_shift + kRepeat < t &&
+            shift_due(keys.right_since, right_moved_for)) {
             last_shift = t;
             if (game_.check_collision(kRight) == 0) {
                 game_.stone_right();
             }
+            right_moved_for = keys.right_since;
+            used_keys |= kKeyRight;
             clear_keybuf();
         }
         if (game_.lost == 1 && t > kLostNoticed) {
@@ -146,6 +241,10 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
             }
             last_drop = t;
             ++counts.falls_done;
+            // Noticed at once, before the next window's keys act on the stone that found no room.
+            if (game_.lost == 1 && t > kLostNoticed) {
+                return PassEnd::lost;
+            }
         } else {
             ++counts.falls_held;
         }

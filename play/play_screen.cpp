@@ -7,8 +7,6 @@
 #include <allegro.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 std::atomic<int> timer_count{0};
 PlayReport last_play_report;
@@ -18,40 +16,40 @@ namespace
 
 constexpr int kTicksPerSecond = 240;
 
-std::mutex tick_mutex;
-std::condition_variable tick_signal;
 // The tick the loop sleeps until; the handler wakes it only then, not on every tick.
 std::atomic<int> wake_at{0};
-// Set by every key press or release during play.
+// Set by every press or release of a play key.
 std::atomic<bool> key_event{false};
+PlayInput input;
 
-void wake_loop()
+// Runs on the library's keyboard thread, which wakes the loop after it.
+void on_play_key(int scancode, bool pressed)
 {
-    // Passing through the lock orders the wake after the loop's last test of its condition, so a
-    // loop that has just found nothing to do is already waiting and gets it. Signalled after the
-    // lock is released, so the loop does not wake only to wait for the lock.
-    {
-        std::lock_guard<std::mutex> lock(tick_mutex);
+    const unsigned which = play_key(scancode);
+    if (which == 0) {
+        return;
     }
-    tick_signal.notify_one();
-}
-
-// Runs on the library's keyboard thread.
-void on_key_event(int)
-{
+    if (pressed) {
+        input.press(which, timer_count.load());
+    } else {
+        input.release(which);
+    }
     key_event = true;
-    wake_loop();
 }
 
-// Sleeps until tick `until` or a key event, and returns the counter. The loop wakes at least once
-// a window, which is when it looks at the close button; the time limit, longer than a window, is
-// only a guard against a timer that stopped counting.
+bool tick_or_key_due()
+{
+    return timer_count.load() >= wake_at.load() || key_event.load();
+}
+
+// Sleeps until tick `until`, a key event or the close button, and returns the counter. The loss of
+// the focus does not wake it: the window that gets the focus is told of a loss too, just before,
+// and the next window's wake finds that undone. The time limit, longer than a window, only guards
+// against a timer that stopped.
 int wait_until_tick(int until)
 {
     wake_at = until;
-    std::unique_lock<std::mutex> lock(tick_mutex);
-    tick_signal.wait_for(lock, std::chrono::milliseconds(250),
-                         [until] { return timer_count.load() >= until || key_event.load(); });
+    sleep_until(tick_or_key_due, 250);
     return timer_count.load();
 }
 
@@ -67,8 +65,10 @@ void stop_timer()
 
 void timer_callback()
 {
-    if (++timer_count >= wake_at.load()) {
-        wake_loop();
+    // Only the tick the loop sleeps until wakes it: a wake on every later tick would keep a
+    // pause or the lost game's key wait, which leave wake_at behind, awake 240 times a second.
+    if (++timer_count == wake_at.load()) {
+        wake_waits();
     }
 }
 
@@ -77,7 +77,7 @@ Next init_play()
     timer_count = 0;
     install_int_ex(timer_callback, BPS_TO_TIMER(kTicksPerSecond));
     // About 24 ticks, so the counter is above 0 when the loop first looks at it.
-    rest(100);
+    pause_ms(100);
     draw_sprite(screen, background, 0, 0);
     draw_sprite(screen, background_play, 0, 0);
     play.new_play();
@@ -86,6 +86,39 @@ Next init_play()
 
 namespace
 {
+
+// The pause of the P key, also used when the window loses the focus: a key held as it begins does
+// not end it, and the ticks it lasts are not caught up, so neither the stone nor the clock moves
+// for it. False when the close button ended it.
+bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
+{
+    const int paused_at = timer_count.load();
+    // The handler is off while the game waits, which spares its thread 240 wakes a second; the
+    // ticks the pause lasted are counted from the clock instead, as the handler would have.
+    remove_int(timer_callback);
+    const auto pause_start = std::chrono::steady_clock::now();
+    hold_back_keys();
+    const bool closed = wait_key() < 0;
+    const auto paused_for = std::chrono::steady_clock::now() - pause_start;
+    timer_count += static_cast<int>(paused_for * kTicksPerSecond / std::chrono::seconds(1));
+    install_int_ex(timer_callback, BPS_TO_TIMER(kTicksPerSecond));
+    if (closed) {
+        return false;
+    }
+    const int resumed = timer_count.load();
+    loop.resume(resumed);
+    // Keys released while the window had no focus were never reported: all count as released.
+    if (focus_lost_since_forget()) {
+        input.forget();
+    } else {
+        input.resume();
+    }
+    forget_focus_lost();
+    report.paused_ticks += resumed - paused_at;
+    // The next pass is for the tick the pause ended on.
+    done = resumed - 1;
+    return true;
+}
 
 // Runs a pass for every tick until play ends; false when the window's close button ended it.
 // Every tick value gets its pass, oldest first: the timer thread sometimes delivers several ticks
@@ -100,54 +133,47 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
     if (done < 0) {
         return true;
     }
-    // The keys as they were when the last pass ran. A key event wakes the loop at once, so the
-    // ticks it catches up on all began before the event and are run with these.
-    PlayKeys keys = held_play_keys();
-    bool keys_changed = false;
     for (;;) {
         const bool polled = keyboard_needs_poll();
-        // Right after a key event the next tick runs on time too, with the keys read afresh.
-        const int until = polled || keys_changed ? done + 1 : loop.next_acting_tick(done, keys);
+        key_event = false;
+        const int until = polled ? done + 1 : loop.next_acting_tick(done, input.keys());
         const int now = wait_until_tick(until);
         ++report.wakes;
         if (window_closed()) {
             return false;
         }
-        keys_changed = key_event.exchange(false);
+        if (focus_lost()) {
+            if (!pause_play(loop, report, done)) {
+                return false;
+            }
+            continue;
+        }
         while (done < now) {
             const int t = ++done;
             report.last_tick = t;
-            if (polled) {
-                if (t % 16 == 0) {
-                    poll_keyboard();
-                }
-                keys = held_play_keys();
+            if (polled && t % 16 == 0) {
+                poll_keyboard();
             }
-            const PassEnd end = loop.pass(t, keys);
+            const PassEnd end = loop.pass(t, polled ? held_play_keys() : input.keys());
+            input.used(loop.used_keys);
             if (end == PassEnd::escape) {
                 return true;
             }
             if (end == PassEnd::lost) {
+                // Play ends after the key wait: no tick is needed any more.
+                stop_timer();
                 play.animate_lost();
                 clear_keybuf();
+                hold_back_keys();
                 return wait_key() >= 0;
             }
             if (end == PassEnd::pause) {
-                const int paused_at = timer_count.load();
-                if (wait_key() < 0) {
+                if (!pause_play(loop, report, done)) {
                     return false;
                 }
-                // The ticks of the pause are not caught up, so neither the stone nor the clock
-                // moves for it: the next pass is for the tick the pause ended on.
-                const int resumed = timer_count.load();
-                loop.resume(resumed);
-                report.paused_ticks += resumed - paused_at;
-                done = resumed - 1;
-                keys_changed = true;
                 break;
             }
         }
-        keys = held_play_keys();
     }
 }
 
@@ -160,10 +186,12 @@ Next start_play()
         play_sample(new_level, 255, 100, 1500, 0);
     }
     PlayReport report;
-    void (*const previous_key_hook)(int) = keyboard_lowlevel_callback;
-    keyboard_lowlevel_callback = on_key_event;
+    // Keys held as play begins (the Enter or Space that chose it) act only once pressed again.
+    input.forget();
+    forget_focus_lost();
+    key_listener = on_play_key;
     const bool ended_by_play = run_passes(loop, report);
-    keyboard_lowlevel_callback = previous_key_hook;
+    key_listener = nullptr;
     stop_timer();
     report.counts = loop.counts;
     last_play_report = report;

@@ -37,13 +37,13 @@ BITMAP* sound_picture(int on)
 void show_music()
 {
     draw_sprite(screen, music_picture(sounds.current_music), kMusicX, kMusicY);
-    rest(kChangePause);
+    pause_ms(kChangePause);
 }
 
 void show_sound()
 {
     draw_sprite(screen, sound_picture(brondel.sound_on), kSoundX, kSoundY);
-    rest(kChangePause);
+    pause_ms(kChangePause);
 }
 
 } // namespace
@@ -68,7 +68,7 @@ int Settings::point_up()
 {
     point = point == 0 ? last_point : point - 1;
     redraw_labels();
-    rest(kUpPause);
+    pause_ms(kUpPause);
     return point;
 }
 
@@ -111,14 +111,14 @@ std::optional<Next> settings_key_step(int& point)
 {
     // Each test sees the point as the tests before it left it, so Down with Right acts on the
     // newly highlighted item.
-    if (key[KEY_DOWN]) {
+    if (step_key(KEY_DOWN)) {
         point = settings.point_down();
     }
-    if (key[KEY_UP]) {
+    if (step_key(KEY_UP)) {
         point = settings.point_up();
     }
-    const bool choose = key[KEY_ENTER] || key[KEY_SPACE];
-    if (key[KEY_RIGHT] && point == 0) {
+    const bool choose = step_key(KEY_ENTER) || step_key(KEY_SPACE);
+    if (step_key(KEY_RIGHT) && point == 0) {
         sounds.music_down();
         show_music();
     }
@@ -130,20 +130,20 @@ std::optional<Next> settings_key_step(int& point)
         brondel.sound_on = brondel.sound_on == 1 ? 0 : 1;
         show_sound();
     }
-    if (key[KEY_LEFT] && point == 1) {
+    if (step_key(KEY_LEFT) && point == 1) {
         brondel.sound_on = 1;
         show_sound();
     }
-    if (key[KEY_RIGHT] && point == 1) {
+    if (step_key(KEY_RIGHT) && point == 1) {
         brondel.sound_on = 0;
         show_sound();
     }
-    if (key[KEY_LEFT] && point == 0) {
+    if (step_key(KEY_LEFT) && point == 0) {
         sounds.music_up();
         show_music();
     }
     // Space does not leave: only Enter chooses the leave item.
-    if (key[KEY_ESC] || (key[KEY_ENTER] && point == 2)) {
+    if (step_key(KEY_ESC) || (step_key(KEY_ENTER) && point == 2)) {
         save_settings();
         return Next{Screen::menu, 3};
     }

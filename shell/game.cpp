@@ -38,6 +38,8 @@ Next enter_screen(const Next& next)
 void run_screens(Next next)
 {
     while (next.screen != Screen::quit) {
+        // A key still held from the screen just left does not act on the next one.
+        hold_back_keys();
         next = enter_screen(next);
     }
 }
@@ -66,10 +68,10 @@ bool init_game(std::string& error)
     acquire_screen();
     draw_sprite(screen, background_intro, 0, 0);
     release_screen();
-    rest(2000);
+    pause_ms(2000);
     brondel.highcolor_fade_out(5);
     sounds.set_music(sounds.current_music);
-    rest(400);
+    pause_ms(400);
     if (!table_ready) {
         show_notice("not found", {"highscore.dat is a link to", shown_path(kHighscoreFile),
                                   "which does not exist. It was left as it is; the next result "
@@ -82,6 +84,7 @@ bool init_game(std::string& error)
         draw_sprite(screen, imenu[2 * i + (i == 0 ? 1 : 0)], 0, 139 + 50 * i);
     }
     if (!window_closed()) {
+        hold_back_keys();
         run_screens(start_menu(0));
     }
     return true;

@@ -60,6 +60,7 @@ int main()
     }
     set_window_title("Brondel");
     install_close_button();
+    install_key_events();
     watch_end_signals();
     install_game_sound();
 

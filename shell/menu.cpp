@@ -13,7 +13,7 @@ void Menu::redraw()
     for (int i = 0; i <= last_point; ++i) {
         draw_sprite(screen, imenu[2 * i + (i == point ? 1 : 0)], 0, 139 + 50 * i);
     }
-    rest(60);
+    pause_ms(60);
 }
 
 int Menu::point_down()
@@ -46,14 +46,14 @@ Next init_menu(int n)
 
 std::optional<Next> menu_key_step(int& n)
 {
-    if (key[KEY_DOWN]) {
+    if (step_key(KEY_DOWN)) {
         n = menu.point_down();
     }
-    if (key[KEY_UP]) {
+    if (step_key(KEY_UP)) {
         n = menu.point_up();
     }
     // Only the main Enter key chooses; the keypad's is not tested.
-    const bool choose = key[KEY_ENTER] || key[KEY_SPACE];
+    const bool choose = step_key(KEY_ENTER) || step_key(KEY_SPACE);
     if (choose && n == 0) {
         return Next{Screen::play, 0};
     }
@@ -66,7 +66,7 @@ std::optional<Next> menu_key_step(int& n)
     if (choose && n == 3) {
         return Next{Screen::settings, 0};
     }
-    if ((choose && n == 4) || key[KEY_ESC]) {
+    if ((choose && n == 4) || step_key(KEY_ESC)) {
         return Next{Screen::quit, 0};
     }
     return std::nullopt;

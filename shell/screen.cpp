@@ -1,25 +1,142 @@
-// shell/screen.cpp: the shared key wait and the window's close button.
+// shell/screen.cpp: the shared waits, the keys as the player pressed them, and the close button.
 #include "shell/screen.h"
 
 #include <allegro.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace
 {
 
 std::atomic<bool> close_requested{false};
+std::atomic<bool> tracking{false};
+std::atomic<bool> focus_gone{false}; // since forget_focus_lost
+std::atomic<bool> focus_out{false};  // now
 
-// Runs on the library's window thread: raise the flag, then wake whatever key wait is in progress.
+// Guards the key state below and orders every wake after the sleeper's last test of its condition.
+std::mutex event_mutex;
+std::condition_variable event_signal;
+
+// A scancode has seven bits; its eighth tells a release in the low-level callback.
+constexpr int kScancodes = 128;
+bool down[kScancodes] = {};      // held, as the press and release events tell it
+bool held_back[kScancodes] = {}; // held when a screen or wait began: acts after its next press
+bool waiting = false;            // a key wait takes the next press that reaches the key buffer
+int wait_scancode = -1;          // the press that ended the last key wait, or -1
+int wait_code = 0;
+
+// Runs on the library's keyboard thread for every press, repeat and release. A repeat comes as a
+// press of a key that is already down, with no release between.
+void on_key_event(int event)
+{
+    const int scancode = event & 0x7f;
+    const bool pressed = (event & 0x80) == 0;
+    bool fresh = false;
+    {
+        std::lock_guard<std::mutex> lock(event_mutex);
+        if (!pressed) {
+            held_back[scancode] = false;
+        }
+        fresh = pressed && !down[scancode];
+        down[scancode] = pressed;
+    }
+    void (*const listener)(int, bool) = key_listener;
+    if ((fresh || !pressed) && listener) {
+        listener(scancode, pressed);
+    }
+    wake_waits();
+}
+
+// Runs on the library's keyboard thread before a key enters the key buffer, repeats included.
+// A held-back key's repeat is dropped, so it can end no wait; keys without a character (Shift)
+// never come here, as they never ended the library's own key wait either.
+int on_buffered_key(int code, int* scancode)
+{
+    {
+        std::lock_guard<std::mutex> lock(event_mutex);
+        if (*scancode >= 0 && *scancode < kScancodes && held_back[*scancode]) {
+            return 0;
+        }
+        if (waiting) {
+            waiting = false;
+            wait_scancode = *scancode;
+            wait_code = code;
+        }
+    }
+    event_signal.notify_all();
+    return code;
+}
+
+// The library leaves key[] as it was when the window loses the focus and tells of no release, so
+// the keys are taken as released: the next press of each is a fresh one.
+void on_switch_out()
+{
+    {
+        std::lock_guard<std::mutex> lock(event_mutex);
+        for (bool& d : down) {
+            d = false;
+        }
+    }
+    focus_gone = true;
+    focus_out = true;
+}
+
+// The window that gets the focus is told of a switch out first and at once of the switch in, so
+// only a switch out that no switch in has followed means the focus is elsewhere.
+void on_switch_in()
+{
+    focus_out = false;
+}
+
+// Runs on the library's window thread: raise the flag, then wake whatever wait is in progress.
 void on_close_button()
 {
     close_requested = true;
-    simulate_ukeypress(0, 0);
+    if (!tracking) {
+        simulate_ukeypress(0, 0);
+    }
+    wake_waits();
+}
+
+bool key_wait_ended()
+{
+    return !waiting;
 }
 
 } // namespace
 
 void (*key_wait_observer)() = nullptr;
+std::atomic<void (*)(int scancode, bool pressed)> key_listener{nullptr};
+
+void wake_waits()
+{
+    // Passing through the lock orders the wake after the sleeper's last test of its condition,
+    // so a sleeper that has just found nothing to do is already waiting and gets it.
+    {
+        std::lock_guard<std::mutex> lock(event_mutex);
+    }
+    event_signal.notify_all();
+}
+
+void sleep_until(bool (*ready)(), int limit_ms)
+{
+    std::unique_lock<std::mutex> lock(event_mutex);
+    event_signal.wait_for(lock, std::chrono::milliseconds(limit_ms),
+                          [ready] { return close_requested.load() || ready(); });
+}
+
+void pause_ms(int ms)
+{
+    // The library's rest sleeps too, but only the game's own sleep hears the close button.
+    if (!tracking) {
+        rest(ms);
+        return;
+    }
+    sleep_until([] { return false; }, ms);
+}
 
 int wait_key()
 {
@@ -32,9 +149,75 @@ int wait_key()
     if (keyboard_needs_poll()) {
         poll_keyboard();
     }
+    if (!tracking) {
+        clear_keybuf();
+        const int c = ureadkey(nullptr);
+        return window_closed() ? -1 : c;
+    }
+    {
+        std::lock_guard<std::mutex> lock(event_mutex);
+        waiting = true;
+        wait_scancode = -1;
+    }
+    // A press from here on ends the wait; the ones before are dropped with the buffer.
     clear_keybuf();
-    const int c = ureadkey(nullptr);
-    return window_closed() ? -1 : c;
+    // The guard only bounds a sleep whose wake went astray; a press or the close button ends it.
+    while (!window_closed()) {
+        sleep_until(key_wait_ended, 1000);
+        std::lock_guard<std::mutex> lock(event_mutex);
+        if (!waiting) {
+            break;
+        }
+    }
+    clear_keybuf();
+    std::lock_guard<std::mutex> lock(event_mutex);
+    waiting = false;
+    return window_closed() ? -1 : wait_code;
+}
+
+bool step_key(int scancode)
+{
+    if (!tracking) {
+        return key[scancode];
+    }
+    std::lock_guard<std::mutex> lock(event_mutex);
+    return (key[scancode] && !held_back[scancode]) || scancode == wait_scancode;
+}
+
+void hold_back_keys()
+{
+    std::lock_guard<std::mutex> lock(event_mutex);
+    for (int k = 0; k < KEY_MAX; ++k) {
+        held_back[k] = key[k] != 0;
+        down[k] = key[k] != 0;
+    }
+    wait_scancode = -1;
+}
+
+void install_key_events()
+{
+    keyboard_lowlevel_callback = on_key_event;
+    keyboard_ucallback = on_buffered_key;
+    set_display_switch_callback(SWITCH_OUT, on_switch_out);
+    set_display_switch_callback(SWITCH_IN, on_switch_in);
+    tracking = true;
+}
+
+bool focus_lost()
+{
+    return focus_out;
+}
+
+bool focus_lost_since_forget()
+{
+    return focus_gone;
+}
+
+void forget_focus_lost()
+{
+    focus_gone = false;
+    // Called when play begins or goes on after a key: the window that got the key has the focus.
+    focus_out = false;
 }
 
 void install_close_button()

@@ -90,6 +90,7 @@ int main()
     }
     set_window_title("Brondel");
     install_close_button();
+    install_key_events();
     reserve_voices(3, 4);
     set_volume_per_voice(2);
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,14 +114,16 @@ TEST(PlayLoop, SidewaysAndTurnsWaitForTheirStamps)
         int rotation;
         int sounds;
     } cases[] = {
-        {"Left and Right held: only Left acts", 1, "LR", 64, 0, 0, 0},
-        {"Left moves a column a window", 1, "L", 48, 1, 0, 0},
-        {"Right moves a column a window", 1, "R", 48, 7, 0, 0},
+        // Held from tick 0, a sideways key moves at 16, waits out its delay, then moves in every
+        // window from 48 on.
+        {"Left and Right held: only Left acts", 1, "LR", 64, 1, 0, 0},
+        {"Left moves, waits, then moves a column a window", 1, "L", 64, 1, 0, 0},
+        {"Right moves, waits, then moves a column a window", 1, "R", 64, 7, 0, 0},
         // The first turn comes once 0 + 34 < t, in the third window.
         {"Up turns every third window", 4, "U", 16 * 10, 4, 3, 3},
         {"Space turns like Up", 4, "S", 16 * 3, 4, 1, 1},
         {"the square turns in silence", 1, "U", 16 * 6, 4, 2, 0},
-        {"Up and Left act in the same window", 4, "UL", 16 * 4, 0, 1, 1},
+        {"Up and Left act in the same window", 4, "UL", 16 * 4, 1, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +176,109 @@ TEST(PlayLoop, ALostGameIsNoticedAtAWindowAfterTick180)
     Game g;
     g.play->lost = 1;
     EXPECT_EQ(g.run(1, 300, held("")), std::make_pair(PassEnd::lost, 192));
+}
+
+TEST(PlayLoop, ALossAfterAnAutomaticFallIsNoticedInTheSameTick)
+{
+    REQUIRE_RESOURCES();
+    Game g; // the square in columns 4 and 5, rows 2 and 3; the next one is a square too
+    g.play->fields[4][4] = kSettled;
+    // The fall at 208 lands it, and the next square has no room. Held Down would score a point
+    // in the next window if the loss waited for it.
+    EXPECT_EQ(g.run(1, 208, held("")), std::make_pair(PassEnd::lost, 208));
+    EXPECT_EQ(g.play->score, 0);
+}
+
+namespace
+{
+
+// Drives a PlayInput and the loop as the play screen does: the events of a tick reach the input
+// before that tick's pass, and every pass forgets the presses it acted on. Events are written
+// "18+L" (Left pressed at tick 18), "25-L" (released) or "40!" (a pause ends, as by a key; no
+// pass runs while paused).
+// Returns the ticks at which the loop acted on `which`.
+std::vector<int> acted_at(Game& g, const std::string& events, unsigned which, int to)
+{
+    const std::string names = "PEUSLRD";
+    std::istringstream in(events);
+    std::vector<std::pair<int, std::string>> script;
+    for (std::string e; in >> e;) {
+        size_t end = 0;
+        const int tick = std::stoi(e, &end);
+        script.push_back({tick, e.substr(end)});
+    }
+    PlayInput input;
+    std::vector<int> ticks;
+    size_t next = 0;
+    bool paused = false;
+    for (int t = 1; t <= to; ++t) {
+        for (; next < script.size() && script[next].first == t; ++next) {
+            const std::string& what = script[next].second;
+            if (what == "!") {
+                g.loop.resume(t);
+                input.resume();
+                paused = false;
+                continue;
+            }
+            const unsigned key = 1u << names.find(what.back());
+            if (what[0] == '+') {
+                input.press(key, t);
+            } else {
+                input.release(key);
+            }
+        }
+        if (paused) {
+            continue;
+        }
+        paused = g.loop.pass(t, input.keys()) == PassEnd::pause;
+        input.used(g.loop.used_keys);
+        if (g.loop.used_keys & which) {
+            ticks.push_back(t);
+        }
+    }
+    return ticks;
+}
+
+} // namespace
+
+TEST(PlayLoop, TapsActOnceAndHeldSidewaysKeysRepeatAfterTheirDelay)
+{
+    REQUIRE_RESOURCES();
+    const struct {
+        const char* what;
+        const char* events;
+        unsigned key;
+        std::vector<int> ticks;
+    } cases[] = {
+        // 7 ticks are 30 ms: pressed and released between the windows 16 and 32.
+        {"a 30 ms Left tap acts in the next window", "18+L 25-L", kKeyLeft, {32}},
+        {"a 30 ms Right tap", "18+R 25-R", kKeyRight, {32}},
+        {"a 130 ms tap held over two windows moves once", "17+L 48-L", kKeyLeft, {32}},
+        {"a tap released on the delay's last tick moves once", "20+R 63-R", kKeyRight, {32}},
+        {"held 183 ms and more: a move in every window",
+         "17+L 140-L",
+         kKeyLeft,
+         {32, 64, 80, 96, 112, 128}},
+        {"two taps: each moves once", "18+L 25-L 70+L 80-L", kKeyLeft, {32, 80}},
+        {"a Down tap drops once", "18+D 25-D", kKeyDown, {32}},
+        // A turn waits for last_turn + 34 < t, the first from 0: the taps are kept until then.
+        {"Up taps wait for the turn's stamp", "18+U 25-U 60+U 67-U", kKeyUp, {48, 96}},
+        {"Space like Up", "18+S 25-S", kKeySpace, {48}},
+        // The first P of a game pauses in any pass after tick 20.
+        {"a P tap pauses in the next pass", "30+P 31-P", kKeyP, {30}},
+        // The P that paused, held on through the pause, neither re-arms nor pauses again.
+        {"P held through a pause acts again only when pressed again",
+         "25+P 40! 90-P 100+P 101-P",
+         kKeyP,
+         {25, 100}},
+        {"a key held when a pause ends acts as held", "10+L 20! 70-L", kKeyLeft, {16, 64}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(4);
+        g.play->fall_interval = 10000; // no automatic fall in the way
+        EXPECT_EQ(acted_at(g, c.events, c.key, 150), c.ticks);
+    }
 }
 
 TEST(PlayLoop, TheClockStepsOncePerSecondOfTicks)
