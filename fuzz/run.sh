@@ -16,7 +16,8 @@ seconds=${2:-60}
 mkdir -p "$build/corpus" "$build/seeds" "$build/work"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root" "$root/fuzz/highscore_fuzz.cpp" "$root/highscore/highscore_file.cpp" \
-    "$root/highscore/table_update.cpp" "$root/shell/safe_file.cpp" -o "$build/highscore_fuzz"
+    "$root/highscore/table_update.cpp" "$root/shell/safe_file.cpp" \
+    "$root/shell/complemented_line.cpp" -o "$build/highscore_fuzz"
 
 # Seeds: a valid table with LF line breaks, the same with CR LF, and a short one.
 /usr/bin/python3 - "$build/seeds" <<'PY'
