@@ -4,6 +4,7 @@
 // lines that pass the test, with the entries it keeps unchanged.
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
+#include "shell/complemented_line.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,8 +57,8 @@ void check_store(const std::string& bytes, int score)
     // The entries read, in order, are the stored ones without the new entry. The new entry is
     // found by its stored lines: a score of eleven characters (a large negative one) does not
     // read back as itself, since a number is read from its first ten.
-    static const std::string new_name = split_table(encode_field("fuzz", kFieldWidth))[0];
-    const std::string new_score = split_table(encode_number(score, kFieldWidth))[0];
+    static const std::string new_name = complemented_field("fuzz", kFieldWidth);
+    const std::string new_score = complemented_field(std::to_string(score), kFieldWidth);
     std::size_t placed = kRanks;
     for (std::size_t k = 0; k < kRanks; ++k) {
         if (merged[3 * k] == new_name && merged[3 * k + 1] == new_score) {

@@ -1,8 +1,9 @@
 #!/bin/sh
-# fuzz/run.sh [build-dir] [seconds]: builds the highscore.dat fuzz target with clang (libFuzzer,
-# AddressSanitizer, UndefinedBehaviorSanitizer) into build-dir (default build-fuzz, relative to the
-# repository) and runs it for a bounded time (default 60 s). Exits non-zero on a crash or a broken
-# property; the failing input is left in build-dir.
+# fuzz/run.sh [build-dir] [seconds]: builds the highscore.dat fuzz target with CMake and clang
+# (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer; see fuzz/CMakeLists.txt) into
+# build-dir (default build-fuzz, relative to the repository) and runs it for a bounded time
+# (default 60 s). Exits non-zero on a crash or a broken property; the failing input is left in
+# build-dir.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,9 +15,8 @@ esac
 seconds=${2:-60}
 
 mkdir -p "$build/corpus" "$build/seeds" "$build/work"
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "$root/fuzz/highscore_fuzz.cpp" "$root/highscore/highscore_file.cpp" \
-    "$root/highscore/table_update.cpp" "$root/shell/safe_file.cpp" -o "$build/highscore_fuzz"
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+nice cmake --build "$build" -j2
 
 # Seeds: a valid table with LF line breaks, the same with CR LF, and a short one.
 /usr/bin/python3 - "$build/seeds" <<'PY'

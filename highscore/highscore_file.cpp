@@ -1,6 +1,7 @@
 // highscore/highscore_file.cpp: the codec of highscore.dat, its check value and the shipped table.
 #include "highscore/highscore_file.h"
 
+#include "shell/complemented_line.h"
 #include "shell/safe_file.h"
 
 #include <cerrno>
@@ -95,12 +96,7 @@ const std::string& line_or_empty(const TableLines& table, std::size_t i)
 
 std::string encode_field(const std::string& text, int width)
 {
-    std::string field = text.substr(0, static_cast<std::size_t>(width));
-    field.resize(static_cast<std::size_t>(width), '\0');
-    for (char& c : field) {
-        c = static_cast<char>(255 - static_cast<unsigned char>(c));
-    }
-    return field + '\n';
+    return complemented_line(text, static_cast<std::size_t>(width));
 }
 
 std::string encode_number(int value, int width)
@@ -112,9 +108,7 @@ int decode_number(const std::string& line, std::size_t bytes)
 {
     const std::size_t n = line.size() < bytes ? line.size() : bytes;
     std::size_t i = 0;
-    auto at = [&](std::size_t j) {
-        return static_cast<unsigned char>(255 - static_cast<unsigned char>(line[j]));
-    };
+    auto at = [&](std::size_t j) { return complement(static_cast<unsigned char>(line[j])); };
     while (i < n && is_space(at(i))) {
         ++i;
     }
@@ -135,8 +129,7 @@ std::string decode_name(const std::string& line)
 {
     std::string name;
     for (std::size_t i = 0; i < line.size() && i < 10; ++i) {
-        const unsigned char c =
-            static_cast<unsigned char>(255 - static_cast<unsigned char>(line[i]));
+        const unsigned char c = complement(static_cast<unsigned char>(line[i]));
         if (c < 'a' || c > 'z') {
             break;
         }

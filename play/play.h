@@ -1,16 +1,10 @@
 // play/play.h: the running game: the well, the falling and the next stone, and the counters.
 #pragma once
 
+#include "play/rules.h"
 #include "shell/brondel.h"
 
 #include <string>
-
-// A cell of the well or an offset between cells: x is the column (0..9 from the left), y the row
-// (0..21 from the top; rows 0 and 1 are hidden above the visible well).
-struct Point {
-    int x;
-    int y;
-};
 
 // Cell (x, y) lies on the screen at (166 + 20 x, 9 + 20 y), 20 x 20 pixels. Each group of
 // methods below names the file that defines it.

@@ -1,7 +1,12 @@
 // play/rules.h: the game's rules over the well and the counters, free of drawing, keys and time.
 #pragma once
 
-#include "play/play.h"
+// A cell of the well or an offset between cells: x is the column (0..9 from the left), y the row
+// (0..21 from the top; rows 0 and 1 are hidden above the visible well).
+struct Point {
+    int x;
+    int y;
+};
 
 constexpr int kColumns = 10;
 constexpr int kRows = 22; // rows 0 and 1 are hidden above the visible well

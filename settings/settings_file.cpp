@@ -1,6 +1,7 @@
 // settings/settings_file.cpp: the complemented settings files.
 #include "settings/settings_file.h"
 
+#include "shell/complemented_line.h"
 #include "shell/safe_file.h"
 
 #include <sys/stat.h>
@@ -17,20 +18,12 @@ constexpr size_t kReadLimit = 99; // the reader's buffer is 100 bytes with its t
 
 std::string encode_setting(int value)
 {
-    std::string field = std::to_string(value);
-    field.resize(kSettingWidth, '\0');
-    for (char& c : field) {
-        c = static_cast<char>(255 - static_cast<unsigned char>(c));
-    }
-    return field + '\n';
+    return complemented_line(std::to_string(value), kSettingWidth);
 }
 
 int decode_setting(const std::string& line)
 {
-    std::string text = line.substr(0, kReadLimit);
-    for (char& c : text) {
-        c = static_cast<char>(255 - static_cast<unsigned char>(c));
-    }
+    const std::string text = complement(line.substr(0, kReadLimit));
     // std::strtol, unlike atoi, has defined behaviour for a number too long for an int.
     const long value = std::strtol(text.c_str(), nullptr, 10);
     if (value > 2147483647L || value < -2147483647L - 1) {

@@ -2,6 +2,7 @@
 // merge of a new result and the table that comes with the game.
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
+#include "shell/complemented_line.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ struct Row {
     int score;
     int lines;
 };
-
-std::string complemented(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        c = static_cast<char>(255 - static_cast<unsigned char>(c));
-    }
-    return out;
-}
 
 // The file for these rows, with its check line holding check_line (the true check value when
 // absent).
@@ -80,7 +72,7 @@ TEST(HighscoreFile, FieldBytes)
     EXPECT_EQ(abc.substr(3, 97), std::string(97, '\xFF'));
     EXPECT_EQ(abc.back(), '\n');
     EXPECT_EQ(encode_number(-37, kCheckWidth).size(), 256u);
-    EXPECT_EQ(encode_number(-37, kCheckWidth).substr(0, 3), complemented("-37"));
+    EXPECT_EQ(encode_number(-37, kCheckWidth).substr(0, 3), complement("-37"));
 }
 
 TEST(HighscoreFile, DecodingNumbersAndNames)
@@ -105,10 +97,10 @@ TEST(HighscoreFile, DecodingNumbersAndNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(decode_number(complemented(c.text)), c.number);
-        EXPECT_EQ(decode_name(complemented(c.text)), c.name);
+        EXPECT_EQ(decode_number(complement(c.text)), c.number);
+        EXPECT_EQ(decode_name(complement(c.text)), c.name);
     }
-    EXPECT_EQ(decode_number(complemented("-2147483648"), kCheckDecodeBytes), INT_MIN);
+    EXPECT_EQ(decode_number(complement("-2147483648"), kCheckDecodeBytes), INT_MIN);
 }
 
 TEST(HighscoreFile, SplittingLines)
@@ -183,11 +175,11 @@ TEST(HighscoreFile, Validity)
     renamed[3].name = "zed";
     const std::string good = encode_number(37464, kCheckWidth);
     const std::string off_by_one = encode_number(37465, kCheckWidth);
-    const std::string zeros = complemented("0000037464") + "\n";
+    const std::string zeros = complement("0000037464") + "\n";
     std::string short_fields;
     for (const Row& r : rows) {
-        short_fields += encode_field(r.name, kFieldWidth) + complemented(std::to_string(r.score)) +
-                        "\n" + complemented(std::to_string(r.lines)) + "\n";
+        short_fields += encode_field(r.name, kFieldWidth) + complement(std::to_string(r.score)) +
+                        "\n" + complement(std::to_string(r.lines)) + "\n";
     }
     std::string crlf;
     for (const char c : table_bytes(rows)) {
@@ -234,7 +226,7 @@ TEST(HighscoreFile, BestScoreAndEntry)
     const TableLines none;
 
     EXPECT_EQ(best_score(full), 1000);
-    EXPECT_EQ(best_score(split_table(complemented("x") + "\n")), 0) << "a single line";
+    EXPECT_EQ(best_score(split_table(complement("x") + "\n")), 0) << "a single line";
     EXPECT_EQ(best_score({}), 0);
 
     const struct {
@@ -375,7 +367,7 @@ TEST(HighscoreFile, TheShippedTable)
     const TableLines table = split_table(bytes);
     ASSERT_EQ(count_lines(bytes), 43);
     EXPECT_TRUE(table_is_valid(table));
-    EXPECT_EQ(bytes.substr(0, 4), complemented("ada") + "\xFF");
+    EXPECT_EQ(bytes.substr(0, 4), complement("ada") + "\xFF");
     EXPECT_EQ(decode_number(table[3 * 13 + 1]), kShippedTable[13].score);
     EXPECT_TRUE(enters_table(table, kShippedTable[13].score)) << "a modest score gets in";
 

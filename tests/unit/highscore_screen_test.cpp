@@ -5,6 +5,7 @@
 #include "highscore/highscore_screen.h"
 #include "highscore/name_entry.h"
 #include "highscore/table_update.h"
+#include "shell/complemented_line.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "tests/unit/headless.h"
@@ -147,13 +148,7 @@ protected:
 
 std::string row_fields(const std::string& name, const std::string& score, const std::string& lines)
 {
-    auto raw = [](const std::string& text) {
-        std::string out;
-        for (const char c : text) {
-            out += static_cast<char>(255 - static_cast<unsigned char>(c));
-        }
-        return out + "\n";
-    };
+    auto raw = [](const std::string& text) { return complement(text) + "\n"; };
     return raw(name) + raw(score) + raw(lines);
 }
 

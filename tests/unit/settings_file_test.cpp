@@ -1,5 +1,6 @@
 // tests/unit/settings_file_test.cpp: the settings files' bytes and their reading.
 #include "settings/settings_file.h"
+#include "shell/complemented_line.h"
 #include "shell/safe_file.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@
 
 namespace
 {
-
-std::string complemented(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        c = static_cast<char>(255 - static_cast<unsigned char>(c));
-    }
-    return out;
-}
 
 std::string file_bytes(const char* name)
 {
@@ -46,7 +38,7 @@ TEST(SettingsFile, StoredBytes)
         EXPECT_EQ(line.substr(1, 99), std::string(99, '\xFF'));
         EXPECT_EQ(line[100], '\n');
     }
-    EXPECT_EQ(encode_setting(-12).substr(0, 3), complemented("-12"));
+    EXPECT_EQ(encode_setting(-12).substr(0, 3), complement("-12"));
 }
 
 TEST(SettingsFile, Reading)
@@ -59,12 +51,12 @@ TEST(SettingsFile, Reading)
         {"as written", encode_setting(3), 3},
         {"short line", "\xCC\xFF\n", 3},
         {"no line break", "\xCC", 3},
-        {"other bytes after the number", complemented("2x") + "\x01\x02\n", 2},
+        {"other bytes after the number", complement("2x") + "\x01\x02\n", 2},
         {"empty file", "", 0},
-        {"not a number", complemented("abc") + "\n", 0},
-        {"longer than 99 bytes", complemented("7") + std::string(300, '\xFF') + "\n", 7},
-        {"number past the 99th byte", std::string(99, '\xDF') + complemented("5") + "\n", 0},
-        {"too large for an int", complemented("99999999999") + "\n", 0},
+        {"not a number", complement("abc") + "\n", 0},
+        {"longer than 99 bytes", complement("7") + std::string(300, '\xFF') + "\n", 7},
+        {"number past the 99th byte", std::string(99, '\xDF') + complement("5") + "\n", 0},
+        {"too large for an int", complement("99999999999") + "\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
