@@ -3,6 +3,7 @@
 #include "highscore/highscore_file.h"
 #include "play/play.h"
 #include "shell/resources.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -86,6 +87,7 @@ void Play::output_highscore()
         if (3u * r + 2 < table.size()) {
             draw_number(table[3 * r + 2], kLinesX, y);
         }
+        show_picture();
         rest(kRowPauseMs);
     }
 }

@@ -4,6 +4,7 @@
 #include "highscore/table_update.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -54,6 +55,7 @@ Next init_new_highscore()
 Next new_highscore()
 {
     for (;;) {
+        show_picture();
         rest(kKeyPauseMs);
         const int c = name_entry_key();
         // Closing the window must not lose the result: it is stored as Enter would store it.

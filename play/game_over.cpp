@@ -4,6 +4,7 @@
 
 #include "play/rules.h"
 #include "shell/resources.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -102,6 +103,7 @@ void Play::animate_lost()
     for (const LostCell& c : lost_pattern(pattern)) {
         fill_field(c.x, c.y, c.colour);
         if (c.rest_ms > 0) {
+            show_picture();
             rest(c.rest_ms);
         }
     }

@@ -3,6 +3,7 @@
 
 #include "shell/globals.h"
 #include "shell/resources.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -48,6 +49,7 @@ void on_key_event(int)
 // only a guard against a timer that stopped counting.
 int wait_until_tick(int until)
 {
+    show_picture();
     wake_at = until;
     std::unique_lock<std::mutex> lock(tick_mutex);
     tick_signal.wait_for(lock, std::chrono::milliseconds(250),
@@ -76,6 +78,7 @@ Next init_play()
 {
     timer_count = 0;
     install_int_ex(timer_callback, BPS_TO_TIMER(kTicksPerSecond));
+    show_picture();
     // About 24 ticks, so the counter is above 0 when the loop first looks at it.
     rest(100);
     draw_sprite(screen, background, 0, 0);

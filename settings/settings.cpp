@@ -4,6 +4,7 @@
 #include "settings/settings_file.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -34,12 +35,14 @@ BITMAP* sound_picture(int on)
 void show_music()
 {
     draw_sprite(screen, music_picture(sounds.current_music), kMusicX, kMusicY);
+    show_picture();
     rest(kChangePause);
 }
 
 void show_sound()
 {
     draw_sprite(screen, sound_picture(brondel.sound_on), kSoundX, kSoundY);
+    show_picture();
     rest(kChangePause);
 }
 
@@ -65,6 +68,7 @@ int Settings::point_up()
 {
     point = point == 0 ? last_point : point - 1;
     redraw_labels();
+    show_picture();
     rest(kUpPause);
     return point;
 }

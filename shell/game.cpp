@@ -10,6 +10,7 @@
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "shell/safe_file.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -63,9 +64,11 @@ bool init_game(std::string& error)
     acquire_screen();
     draw_sprite(screen, background_intro, 0, 0);
     release_screen();
+    show_picture();
     rest(2000);
     brondel.highcolor_fade_out(5);
     sounds.set_music(sounds.current_music);
+    show_picture();
     rest(400);
 
     // The first menu is drawn here rather than by init_menu, so it has no 60 ms pause.

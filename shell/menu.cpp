@@ -3,6 +3,7 @@
 
 #include "shell/globals.h"
 #include "shell/resources.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -13,6 +14,7 @@ void Menu::redraw()
     for (int i = 0; i <= last_point; ++i) {
         draw_sprite(screen, imenu[2 * i + (i == point ? 1 : 0)], 0, 139 + 50 * i);
     }
+    show_picture();
     rest(60);
 }
 

@@ -1,6 +1,8 @@
 // shell/screen.cpp: the shared key wait and the window's close button.
 #include "shell/screen.h"
 
+#include "shell/window_scale.h"
+
 #include <allegro.h>
 
 #include <atomic>
@@ -33,6 +35,7 @@ int wait_key()
         poll_keyboard();
     }
     clear_keybuf();
+    show_picture();
     const int c = ureadkey(nullptr);
     return window_closed() ? -1 : c;
 }
