@@ -30,6 +30,8 @@ BITMAP* enlarged = nullptr;
 BITMAP* shown = nullptr;
 // The first picture is shown whole, whatever the comparison says.
 bool shown_is_stale = true;
+// A 32-bit window on a 24-bit desktop: each of the game's 16-bit colours as the window's pixel.
+std::vector<std::uint32_t> colour32;
 
 bool contains(const Monitor& m, int x, int y)
 {
@@ -88,16 +90,38 @@ void restore_screen()
     }
 }
 
+// The window's depth at a scale above 1: the desktop's own where it has 32 bits a pixel, since the
+// library would otherwise convert every pixel of the large window from 16 bits on each copy
+// (measured: 0.6 ms instead of 0.1 ms for a whole 800 x 1000 window); 16 elsewhere.
+int window_depth()
+{
+    return desktop_color_depth() == 32 ? 32 : 16;
+}
+
+// The colour a 16-bit window shows a 16-bit pixel in on a 24-bit desktop. The library converts it
+// a byte at a time, each byte of the pixel looked up in a table of its own, and its green differs
+// by one here and there from the library's getg16(); copying that keeps the enlarged window equal
+// to the plain one pixel for pixel.
+std::uint32_t window_colour(int c)
+{
+    // Green's top three bits come with red in the high byte, its low three with blue in the low.
+    int green_high = (c >> 8 & 7) << 5;
+    green_high += (green_high >= 68) + (green_high >= 160);
+    int green_low = (c >> 5 & 7) << 2;
+    green_low += green_low == 0x1c;
+    return makecol32(getr16(c), green_high + green_low, getb16(c));
+}
+
 // From here on the game draws into a picture of its own; false (and nothing changed) when the
 // bitmaps cannot be made.
 bool redirect_screen(int s)
 {
-    // The enlarging copies 16-bit pixels; the game never runs at another depth.
-    if (bitmap_color_depth(screen) != 16) {
+    const int depth = bitmap_color_depth(screen);
+    if (depth != 16 && depth != 32) {
         return false;
     }
     BITMAP* picture = create_bitmap_ex(16, kGameWidth, kGameHeight);
-    BITMAP* big = create_bitmap_ex(16, kGameWidth * s, kGameHeight * s);
+    BITMAP* big = create_bitmap_ex(depth, kGameWidth * s, kGameHeight * s);
     BITMAP* last = create_bitmap_ex(16, kGameWidth, kGameHeight);
     if (!picture || !big || !last) {
         for (BITMAP* b : {picture, big, last}) {
@@ -106,6 +130,12 @@ bool redirect_screen(int s)
             }
         }
         return false;
+    }
+    if (depth == 32) {
+        colour32.resize(1 << 16);
+        for (int c = 0; c < 1 << 16; ++c) {
+            colour32[c] = window_colour(c);
+        }
     }
     // A new window is black, and so is the picture until the game draws.
     clear_to_color(picture, 0);
@@ -117,6 +147,29 @@ bool redirect_screen(int s)
     scale = s;
     std::atexit(restore_screen);
     return true;
+}
+
+// Copies the w x h rectangle at (left, top) of the game's picture into `enlarged`, each pixel as
+// an s x s square of the window's pixels.
+template <typename Pixel, typename Convert>
+void enlarge(BITMAP* picture, int left, int top, int w, int h, Convert convert)
+{
+    const int s = scale;
+    for (int y = top; y < top + h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint16_t*>(picture->line[y]) + left;
+        auto* first = reinterpret_cast<Pixel*>(enlarged->line[y * s]) + left * s;
+        auto* to = first;
+        for (int x = 0; x < w; ++x) {
+            const Pixel p = convert(from[x]);
+            for (int k = 0; k < s; ++k) {
+                *to++ = p;
+            }
+        }
+        for (int k = 1; k < s; ++k) {
+            std::memcpy(reinterpret_cast<Pixel*>(enlarged->line[y * s + k]) + left * s, first,
+                        w * s * sizeof(Pixel));
+        }
+    }
 }
 
 } // namespace
@@ -175,8 +228,12 @@ int open_game_window()
         s = scale_from_display();
     }
     if (s > 1) {
-        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth * s, kGameHeight * s, 0, 0) == 0 &&
-            redirect_screen(s)) {
+        // Only the window takes the other depth: the pictures are loaded and drawn at 16 bits.
+        set_color_depth(window_depth());
+        const bool opened =
+            set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth * s, kGameHeight * s, 0, 0) == 0;
+        set_color_depth(16);
+        if (opened && redirect_screen(s)) {
             return 0;
         }
         std::fprintf(stderr, "brondel: cannot open a %dx%d window%s%s; opening a %dx%d one\n",
@@ -232,20 +289,12 @@ void show_picture()
     const int h = bottom - top + 1;
     blit(picture, shown, left, top, left, top, w, h);
 
-    const int s = scale;
-    for (int y = top; y <= bottom; ++y) {
-        const auto* from = reinterpret_cast<const std::uint16_t*>(picture->line[y]) + left;
-        auto* first = reinterpret_cast<std::uint16_t*>(enlarged->line[y * s]) + left * s;
-        auto* to = first;
-        for (int x = 0; x < w; ++x) {
-            for (int k = 0; k < s; ++k) {
-                *to++ = from[x];
-            }
-        }
-        for (int k = 1; k < s; ++k) {
-            std::memcpy(reinterpret_cast<std::uint16_t*>(enlarged->line[y * s + k]) + left * s,
-                        first, w * s * sizeof *first);
-        }
+    if (bitmap_color_depth(enlarged) == 32) {
+        enlarge<std::uint32_t>(picture, left, top, w, h,
+                               [](std::uint16_t c) { return colour32[c]; });
+    } else {
+        enlarge<std::uint16_t>(picture, left, top, w, h, [](std::uint16_t c) { return c; });
     }
+    const int s = scale;
     blit(enlarged, window_bitmap, left * s, top * s, left * s, top * s, w * s, h * s);
 }
