@@ -131,6 +131,11 @@ bool redirect_screen(int s)
         }
         return false;
     }
+    // The s rows of the enlarged picture that show one row of the game's are the same memory:
+    // each row is enlarged once, and the copy to the window reads it s times.
+    for (int y = 0; y < kGameHeight * s; ++y) {
+        big->line[y] = big->line[y - y % s];
+    }
     if (depth == 32) {
         colour32.resize(1 << 16);
         for (int c = 0; c < 1 << 16; ++c) {
@@ -150,24 +155,19 @@ bool redirect_screen(int s)
 }
 
 // Copies the w x h rectangle at (left, top) of the game's picture into `enlarged`, each pixel as
-// an s x s square of the window's pixels.
+// s of the window's pixels side by side (its s rows share their memory).
 template <typename Pixel, typename Convert>
 void enlarge(BITMAP* picture, int left, int top, int w, int h, Convert convert)
 {
     const int s = scale;
     for (int y = top; y < top + h; ++y) {
         const auto* from = reinterpret_cast<const std::uint16_t*>(picture->line[y]) + left;
-        auto* first = reinterpret_cast<Pixel*>(enlarged->line[y * s]) + left * s;
-        auto* to = first;
+        auto* to = reinterpret_cast<Pixel*>(enlarged->line[y * s]) + left * s;
         for (int x = 0; x < w; ++x) {
             const Pixel p = convert(from[x]);
             for (int k = 0; k < s; ++k) {
                 *to++ = p;
             }
-        }
-        for (int k = 1; k < s; ++k) {
-            std::memcpy(reinterpret_cast<Pixel*>(enlarged->line[y * s + k]) + left * s, first,
-                        w * s * sizeof(Pixel));
         }
     }
 }

@@ -1,7 +1,8 @@
 // tools/brondel_scale_bench.cpp: what drawing and showing a picture costs in a real window, at the
 // scale BRONDEL_SCALE asks for (tools/bench-scale runs it at 1, 2 and 3). At scale 1 the drawing
 // goes straight to the window and showing costs nothing; above 1 the drawing stays in memory and
-// showing enlarges and sends what changed.
+// showing enlarges and sends what changed. Medians of 300 rounds, in the game thread's CPU time
+// and in real time.
 #include "shell/resources.h"
 #include "shell/window_scale.h"
 
@@ -9,9 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -19,39 +20,48 @@ namespace
 
 constexpr int kRounds = 300;
 
-using Clock = std::chrono::steady_clock;
-
-double micros(Clock::time_point from, Clock::time_point to)
+// Microseconds on a clock: the thread's own CPU time, which other processes on a busy machine do
+// not inflate, or the real time.
+double now_us(clockid_t clock)
 {
-    return std::chrono::duration<double, std::micro>(to - from).count();
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
-void report(const char* what, std::vector<double> draw, std::vector<double> show)
+double median(std::vector<double> v)
 {
-    std::sort(draw.begin(), draw.end());
-    std::sort(show.begin(), show.end());
-    const auto at = [](const std::vector<double>& v, double share) {
-        return v[static_cast<size_t>(share * (v.size() - 1))];
-    };
-    std::printf("%-22s draw %7.1f us median %7.1f p95 | show %7.1f us median %7.1f p95 %7.1f max\n",
-                what, at(draw, 0.5), at(draw, 0.95), at(show, 0.5), at(show, 0.95), show.back());
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double p95(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(0.95 * (v.size() - 1))];
 }
 
 // Times `draw` and then show_picture() kRounds times; round r draws its own change.
 template <typename Draw> void measure(const char* what, Draw draw)
 {
-    std::vector<double> draw_us;
-    std::vector<double> show_us;
+    std::vector<double> draw_cpu;
+    std::vector<double> show_cpu;
+    std::vector<double> show_real;
     for (int r = 0; r < kRounds; ++r) {
-        const auto t0 = Clock::now();
+        const double c0 = now_us(CLOCK_THREAD_CPUTIME_ID);
         draw(r);
-        const auto t1 = Clock::now();
+        const double c1 = now_us(CLOCK_THREAD_CPUTIME_ID);
+        const double r1 = now_us(CLOCK_MONOTONIC);
         show_picture();
-        const auto t2 = Clock::now();
-        draw_us.push_back(micros(t0, t1));
-        show_us.push_back(micros(t1, t2));
+        const double c2 = now_us(CLOCK_THREAD_CPUTIME_ID);
+        const double r2 = now_us(CLOCK_MONOTONIC);
+        draw_cpu.push_back(c1 - c0);
+        show_cpu.push_back(c2 - c1);
+        show_real.push_back(r2 - r1);
     }
-    report(what, draw_us, show_us);
+    std::printf("%-15s draw %6.1f us CPU | show %6.1f us CPU median, %6.1f p95; %6.1f us real "
+                "median\n",
+                what, median(draw_cpu), median(show_cpu), p95(show_cpu), median(show_real));
 }
 
 } // namespace
