@@ -82,12 +82,19 @@ int scale_from_display()
 }
 
 // The library shuts the graphics down at exit with whatever `screen` then is: give it back its
-// own bitmap.
+// own bitmap, and let the game's picture go with the rest.
 void restore_screen()
 {
-    if (window_bitmap) {
-        screen = window_bitmap;
+    if (!window_bitmap) {
+        return;
     }
+    BITMAP* picture = screen;
+    screen = window_bitmap;
+    window_bitmap = nullptr;
+    for (BITMAP* b : {picture, enlarged, shown}) {
+        destroy_bitmap(b);
+    }
+    enlarged = shown = nullptr;
 }
 
 // The window's depth at a scale above 1: the desktop's own where it has 32 bits a pixel, since the
