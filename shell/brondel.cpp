@@ -1,6 +1,8 @@
 // shell/brondel.cpp: the base class and the fade to black after the intro.
 #include "shell/brondel.h"
 
+#include "shell/window_scale.h"
+
 #include <allegro.h>
 
 namespace
@@ -49,6 +51,7 @@ void Brondel::highcolor_fade_out(int speed)
             draw_trans_sprite(work, snapshot, 0, 0);
             vsync();
             blit(work, screen, 0, 0, 0, 0, w, h);
+            show_picture();
         }
     }
     if (work) {

@@ -4,6 +4,7 @@
 #include "shell/session_end.h"
 #include "shell/sound_setup.h"
 #include "shell/window_identity.h"
+#include "shell/window_scale.h"
 
 #include <allegro.h>
 
@@ -55,7 +56,7 @@ int main()
     watch_display();
     install_keyboard();
     set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 500, 0, 0) != 0) {
+    if (open_game_window() != 0) {
         return fail(std::string("cannot open a 400x500 16-bit window: ") + allegro_error);
     }
     set_window_title("Brondel");

@@ -1,6 +1,8 @@
 // shell/screen.cpp: the shared waits, the keys as the player pressed them, and the close button.
 #include "shell/screen.h"
 
+#include "shell/window_scale.h"
+
 #include <allegro.h>
 
 #include <atomic>
@@ -123,6 +125,8 @@ void wake_waits()
 
 void sleep_until(bool (*ready)(), int limit_ms)
 {
+    // Every wait comes here, so this is where an enlarged window catches up with the drawing.
+    show_picture();
     std::unique_lock<std::mutex> lock(event_mutex);
     event_signal.wait_for(lock, std::chrono::milliseconds(limit_ms),
                           [ready] { return close_requested.load() || ready(); });
@@ -132,6 +136,7 @@ void pause_ms(int ms)
 {
     // The library's rest sleeps too, but only the game's own sleep hears the close button.
     if (!tracking) {
+        show_picture();
         rest(ms);
         return;
     }
@@ -151,6 +156,7 @@ int wait_key()
     }
     if (!tracking) {
         clear_keybuf();
+        show_picture();
         const int c = ureadkey(nullptr);
         return window_closed() ? -1 : c;
     }

@@ -18,7 +18,7 @@ the Python standard library is used; run the tests with /usr/bin/python3.
                 self.assertEqual(game.wait_exit(), 0)
 
 Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True,
-     program=None)
+     program=None, screen=XVFB_SCREEN, env=None)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
         cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out, and one
         mapped to a function is made by calling it with the path (a directory, a FIFO...).
@@ -34,6 +34,8 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
     prepare: called with the working directory once the files are in place, before the start
         (links, modes).
     program: another copy of brondel to run (the music's patches.dat is looked for beside it).
+    screen: the Xvfb screen, "WxHxDEPTH"; the default is too small for the window to scale up.
+    env: variables added to the game's environment (BRONDEL_SCALE is otherwise left out).
   Entering the `with` block starts the game (and, with a display, waits for its window).
   game.press(key, hold=0.1)    press and release one key (xdotool keysym names: Up, Down, Left,
                                Right, Return, space, Escape, BackSpace, p, a..z); the key stays
@@ -44,7 +46,9 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.close_window()          the window's close button (a WM_DELETE_WINDOW message)
   game.lose_display()          kills the game's X server, as the end of a desktop session does
   game.signal(signum)          sends the game a signal (SIGTERM, SIGHUP: a logout)
-  game.capture() -> Image      the window's 400 x 500 pixels now
+  game.capture() -> Image      the window's 400 x 500 pixels now; a window enlarged by s must
+                               show every pixel as an s x s square, and is reduced by s
+  game.capture_window() -> Image   the window's pixels at its own size
   game.wait_for(what, x=0, y=0, timeout=10) -> Image
                                what is a picture name (see picture()) expected at (x, y), or a
                                predicate Image -> bool; fails the test, saving the last capture
@@ -162,6 +166,24 @@ class Image:
                         return bad
         return bad
 
+    def reduced(self, s):
+        """Every s x s square as one pixel; None when a square is not of one colour."""
+        if self.width % s or self.height % s:
+            return None
+        stride = 3 * self.width
+        rows = []
+        for y in range(0, self.height, s):
+            row = self.rgb[y * stride:(y + 1) * stride]
+            if any(self.rgb[(y + k) * stride:(y + k + 1) * stride] != row for k in range(1, s)):
+                return None
+            first = [row[c::3 * s] for c in range(3)]
+            if any(row[3 * k + c::3 * s] != first[c] for k in range(1, s) for c in range(3)):
+                return None
+            small = bytearray(stride // s)
+            small[0::3], small[1::3], small[2::3] = first
+            rows.append(bytes(small))
+        return Image(self.width // s, self.height // s, b"".join(rows))
+
     def matches(self, pic, x, y, tolerance=TOLERANCE):
         if isinstance(pic, str):
             pic = picture(pic)
@@ -254,12 +276,15 @@ class Game:
     """One run of the real game; see the module docstring."""
 
     def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
-                 display=True, prefix=(), as_player=False, prepare=None, program=None):
+                 display=True, prefix=(), as_player=False, prepare=None, program=None,
+                 screen=XVFB_SCREEN, env=None):
         self.prefix = list(prefix)
         self.as_player = as_player
         self.prepare = prepare
         self.program = program or BRONDEL
         self.files = dict(files or {})
+        self.screen = screen
+        self.env = dict(env or {})
         self.faketime = faketime
         self.resources = resources
         self.use_display = display
@@ -319,6 +344,8 @@ class Game:
 
         env = dict(os.environ, HOME=self.home)
         env.pop("DISPLAY", None)
+        env.pop("BRONDEL_SCALE", None)
+        env.update(self.env)
         if self.use_display:
             self._start_xvfb()
             env["DISPLAY"] = self.display
@@ -337,7 +364,7 @@ class Game:
         read_end, write_end = os.pipe()
         try:
             self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", XVFB_SCREEN,
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
                  "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL, start_new_session=True)
@@ -446,6 +473,19 @@ class Game:
     # -- looking -----------------------------------------------------------------------------
 
     def capture(self):
+        """The game's 400 x 500 picture: the window, reduced by its scale when it is larger."""
+        image = self.capture_window()
+        scale = image.width // WIDTH
+        if scale == 1:
+            return image
+        small = image.reduced(scale)
+        if small is None:
+            raise AssertionError("the %d x %d window is not made of %d x %d squares: %s" % (
+                image.width, image.height, scale, scale, self._save_capture(image, "squares")))
+        return small
+
+    def capture_window(self):
+        """The window's pixels at its own size."""
         if self.window is None:
             raise AssertionError("brondel ended (status %s) before its window showed"
                                  % self._game.poll())
@@ -455,7 +495,8 @@ class Game:
                                   env=self._xenv(), check=True, capture_output=True, text=True,
                                   timeout=10).stdout
         place = dict(line.split("=", 1) for line in geometry.split())
-        return read_xwd(shot, int(place["X"]), int(place["Y"]), WIDTH, HEIGHT)
+        return read_xwd(shot, int(place["X"]), int(place["Y"]), int(place["WIDTH"]),
+                        int(place["HEIGHT"]))
 
     def shows(self, name, x, y, image=None):
         return (image or self.capture()).matches(picture(name), x, y)

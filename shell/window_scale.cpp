@@ -1,0 +1,307 @@
+// shell/window_scale.cpp: the window enlarged by a whole factor on large and high-density screens.
+#include "shell/window_scale.h"
+
+#include <allegro.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kGameWidth = 400;
+constexpr int kGameHeight = 500;
+// Room the desktop takes around a window: a border on either side, the title bar, and a panel
+// along one edge of the monitor.
+constexpr int kFrameWidth = 2 * 8;
+constexpr int kTitleBarHeight = 40;
+constexpr int kPanelHeight = 48;
+
+int scale = 1;
+// Only set at a scale above 1: the real window, the enlarged picture that is copied into it, and
+// the game's picture as it was last shown, against which a new one is compared.
+BITMAP* window_bitmap = nullptr;
+BITMAP* enlarged = nullptr;
+BITMAP* shown = nullptr;
+// The first picture is shown whole, whatever the comparison says.
+bool shown_is_stale = true;
+// A 32-bit window on a 24-bit desktop: each of the game's 16-bit colours as the window's pixel.
+std::vector<std::uint32_t> colour32;
+
+bool contains(const Monitor& m, int x, int y)
+{
+    return x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height;
+}
+
+// The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none.
+int scale_from_display()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return 1;
+    }
+    const Window root = DefaultRootWindow(display);
+    std::vector<Monitor> monitors;
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (XRRQueryExtension(display, &event_base, &error_base) &&
+        XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
+        int count = 0;
+        XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
+        for (int i = 0; i < count; ++i) {
+            monitors.push_back(
+                {info[i].x, info[i].y, info[i].width, info[i].height, info[i].primary != 0});
+        }
+        if (info) {
+            XRRFreeMonitors(info);
+        }
+    }
+    if (monitors.empty()) {
+        const int number = DefaultScreen(display);
+        monitors.push_back(
+            {0, 0, DisplayWidth(display, number), DisplayHeight(display, number), true});
+    }
+    Window root_back = 0;
+    Window child = 0;
+    int pointer_x = -1;
+    int pointer_y = -1;
+    int window_x = 0;
+    int window_y = 0;
+    unsigned buttons = 0;
+    XQueryPointer(display, root, &root_back, &child, &pointer_x, &pointer_y, &window_x, &window_y,
+                  &buttons);
+    XCloseDisplay(display);
+    return scale_for_monitors(monitors, pointer_x, pointer_y);
+}
+
+// The library shuts the graphics down at exit with whatever `screen` then is: give it back its
+// own bitmap, and let the game's picture go with the rest.
+void restore_screen()
+{
+    if (!window_bitmap) {
+        return;
+    }
+    BITMAP* picture = screen;
+    screen = window_bitmap;
+    window_bitmap = nullptr;
+    for (BITMAP* b : {picture, enlarged, shown}) {
+        destroy_bitmap(b);
+    }
+    enlarged = shown = nullptr;
+}
+
+// The window's depth at a scale above 1: the desktop's own where it has 32 bits a pixel, since the
+// library would otherwise convert every pixel of the large window from 16 bits on each copy
+// (measured: 0.6 ms instead of 0.1 ms for a whole 800 x 1000 window); 16 elsewhere.
+int window_depth()
+{
+    return desktop_color_depth() == 32 ? 32 : 16;
+}
+
+// The colour a 16-bit window shows a 16-bit pixel in on a 24-bit desktop. The library converts it
+// a byte at a time, each byte of the pixel looked up in a table of its own, and its green differs
+// by one here and there from the library's getg16(); copying that keeps the enlarged window equal
+// to the plain one pixel for pixel.
+std::uint32_t window_colour(int c)
+{
+    // Green's top three bits come with red in the high byte, its low three with blue in the low.
+    int green_high = (c >> 8 & 7) << 5;
+    green_high += (green_high >= 68) + (green_high >= 160);
+    int green_low = (c >> 5 & 7) << 2;
+    green_low += green_low == 0x1c;
+    return makecol32(getr16(c), green_high + green_low, getb16(c));
+}
+
+// From here on the game draws into a picture of its own; false (and nothing changed) when the
+// bitmaps cannot be made.
+bool redirect_screen(int s)
+{
+    const int depth = bitmap_color_depth(screen);
+    if (depth != 16 && depth != 32) {
+        return false;
+    }
+    BITMAP* picture = create_bitmap_ex(16, kGameWidth, kGameHeight);
+    BITMAP* big = create_bitmap_ex(depth, kGameWidth * s, kGameHeight * s);
+    BITMAP* last = create_bitmap_ex(16, kGameWidth, kGameHeight);
+    if (!picture || !big || !last) {
+        for (BITMAP* b : {picture, big, last}) {
+            if (b) {
+                destroy_bitmap(b);
+            }
+        }
+        return false;
+    }
+    // The s rows of the enlarged picture that show one row of the game's are the same memory:
+    // each row is enlarged once, and the copy to the window reads it s times.
+    for (int y = 0; y < kGameHeight * s; ++y) {
+        big->line[y] = big->line[y - y % s];
+    }
+    if (depth == 32) {
+        colour32.resize(1 << 16);
+        for (int c = 0; c < 1 << 16; ++c) {
+            colour32[c] = window_colour(c);
+        }
+    }
+    // A new window is black, and so is the picture until the game draws.
+    clear_to_color(picture, 0);
+    window_bitmap = screen;
+    enlarged = big;
+    shown = last;
+    shown_is_stale = true;
+    screen = picture;
+    scale = s;
+    std::atexit(restore_screen);
+    return true;
+}
+
+// Copies the w x h rectangle at (left, top) of the game's picture into `enlarged`, each pixel as
+// s of the window's pixels side by side (its s rows share their memory).
+template <typename Pixel, typename Convert>
+void enlarge(BITMAP* picture, int left, int top, int w, int h, Convert convert)
+{
+    const int s = scale;
+    for (int y = top; y < top + h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint16_t*>(picture->line[y]) + left;
+        auto* to = reinterpret_cast<Pixel*>(enlarged->line[y * s]) + left * s;
+        for (int x = 0; x < w; ++x) {
+            const Pixel p = convert(from[x]);
+            for (int k = 0; k < s; ++k) {
+                *to++ = p;
+            }
+        }
+    }
+}
+
+} // namespace
+
+int fitting_scale(int width, int height)
+{
+    int s = 1;
+    while (s < kMaxScale && kGameWidth * (s + 1) + kFrameWidth <= width &&
+           kGameHeight * (s + 1) + kTitleBarHeight + kPanelHeight <= height) {
+        ++s;
+    }
+    return s;
+}
+
+int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y)
+{
+    const Monitor* chosen = nullptr;
+    for (const Monitor& m : monitors) {
+        if (contains(m, pointer_x, pointer_y)) {
+            chosen = &m;
+            break;
+        }
+    }
+    for (const Monitor& m : monitors) {
+        if (!chosen && m.primary) {
+            chosen = &m;
+        }
+    }
+    if (!chosen && !monitors.empty()) {
+        chosen = &monitors.front();
+    }
+    return chosen ? fitting_scale(chosen->width, chosen->height) : 1;
+}
+
+int scale_from_environment(const char* value)
+{
+    if (!value || !*value) {
+        return 0;
+    }
+    char* end = nullptr;
+    const long s = std::strtol(value, &end, 10);
+    return *end == '\0' && s >= 1 && s <= kMaxScale ? static_cast<int>(s) : 0;
+}
+
+int open_game_window()
+{
+    const char* value = std::getenv("BRONDEL_SCALE");
+    int s = scale_from_environment(value);
+    if (value && s == 0) {
+        std::fprintf(stderr,
+                     "brondel: BRONDEL_SCALE=%s is not a whole number from 1 to %d; the "
+                     "monitor's size decides the scale\n",
+                     value, kMaxScale);
+    }
+    if (s == 0) {
+        s = scale_from_display();
+    }
+    if (s > 1) {
+        // Only the window takes the other depth: the pictures are loaded and drawn at 16 bits.
+        set_color_depth(window_depth());
+        const bool opened =
+            set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth * s, kGameHeight * s, 0, 0) == 0;
+        set_color_depth(16);
+        if (opened && redirect_screen(s)) {
+            return 0;
+        }
+        std::fprintf(stderr, "brondel: cannot open a %dx%d window%s%s; opening a %dx%d one\n",
+                     kGameWidth * s, kGameHeight * s, *allegro_error ? ": " : "", allegro_error,
+                     kGameWidth, kGameHeight);
+    }
+    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth, kGameHeight, 0, 0);
+}
+
+int window_scale()
+{
+    return scale;
+}
+
+void show_picture()
+{
+    if (!window_bitmap) {
+        return;
+    }
+    // Only the rectangle that changed since the last call is enlarged and sent to the window:
+    // most waits follow a few cells or a digit, and the comparison costs far less than a copy.
+    BITMAP* picture = screen;
+    int top = kGameHeight;
+    int bottom = -1;
+    int left = kGameWidth;
+    int right = -1;
+    for (int y = 0; y < kGameHeight; ++y) {
+        const auto* now = reinterpret_cast<const std::uint16_t*>(picture->line[y]);
+        const auto* was = reinterpret_cast<const std::uint16_t*>(shown->line[y]);
+        if (!shown_is_stale && std::memcmp(now, was, kGameWidth * sizeof *now) == 0) {
+            continue;
+        }
+        int l = 0;
+        int r = kGameWidth - 1;
+        if (!shown_is_stale) {
+            while (now[l] == was[l]) {
+                ++l;
+            }
+            while (now[r] == was[r]) {
+                --r;
+            }
+        }
+        top = top < y ? top : y;
+        bottom = y;
+        left = left < l ? left : l;
+        right = right > r ? right : r;
+    }
+    if (bottom < 0) {
+        return;
+    }
+    shown_is_stale = false;
+    const int w = right - left + 1;
+    const int h = bottom - top + 1;
+    blit(picture, shown, left, top, left, top, w, h);
+
+    if (bitmap_color_depth(enlarged) == 32) {
+        enlarge<std::uint32_t>(picture, left, top, w, h,
+                               [](std::uint16_t c) { return colour32[c]; });
+    } else {
+        enlarge<std::uint16_t>(picture, left, top, w, h, [](std::uint16_t c) { return c; });
+    }
+    const int s = scale;
+    blit(enlarged, window_bitmap, left * s, top * s, left * s, top * s, w * s, h * s);
+}

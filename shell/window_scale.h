@@ -1,0 +1,38 @@
+// shell/window_scale.h: the window enlarged by a whole factor on large and high-density screens.
+#pragma once
+
+#include <vector>
+
+// A monitor's place and size on the X screen, in physical pixels.
+struct Monitor {
+    int x, y, width, height;
+    bool primary;
+};
+
+// The largest whole scale s at which a 400s x 500s window, with its frame, a title bar and a
+// desktop panel beside it, fits a monitor of width x height; 1 when not even that fits.
+int fitting_scale(int width, int height);
+
+// The scale for the monitor under the pointer at (pointer_x, pointer_y), where the desktop opens
+// a new window; for the primary monitor (else the first) when the pointer is on none. 1 when no
+// monitor is known.
+int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y);
+
+// BRONDEL_SCALE's value as a scale from 1 to kMaxScale, or 0 when it is unset or not such a
+// whole number.
+constexpr int kMaxScale = 10;
+int scale_from_environment(const char* value);
+
+// Opens the 16-bit game window, enlarged by BRONDEL_SCALE or else by the scale that fits the
+// monitor; a larger window that cannot be opened gives way to the plain 400 x 500 one. At a scale
+// above 1 the game goes on drawing a 400 x 500 picture, `screen`, and show_picture() puts it into
+// the window. The result is set_gfx_mode's: 0 when the window is open.
+int open_game_window();
+
+// The scale the window was opened at; 1 before it is opened.
+int window_scale();
+
+// Called whenever the game is about to wait (a key wait, a rest, the play loop's sleep, a step of
+// the fade): shows what the game has drawn since the last call, every pixel as an s x s square.
+// Does nothing at scale 1, where the game draws straight into the window.
+void show_picture();

@@ -1,0 +1,97 @@
+// tools/brondel_scale_bench.cpp: what drawing and showing a picture costs in a real window, at the
+// scale BRONDEL_SCALE asks for (tools/bench-scale runs it at 1, 2 and 3). At scale 1 the drawing
+// goes straight to the window and showing costs nothing; above 1 the drawing stays in memory and
+// showing enlarges and sends what changed. Medians of 300 rounds, in the game thread's CPU time
+// and in real time.
+#include "shell/resources.h"
+#include "shell/window_scale.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <time.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int kRounds = 300;
+
+// Microseconds on a clock: the thread's own CPU time, which other processes on a busy machine do
+// not inflate, or the real time.
+double now_us(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double p95(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(0.95 * (v.size() - 1))];
+}
+
+// Times `draw` and then show_picture() kRounds times; round r draws its own change.
+template <typename Draw> void measure(const char* what, Draw draw)
+{
+    std::vector<double> draw_cpu;
+    std::vector<double> show_cpu;
+    std::vector<double> show_real;
+    for (int r = 0; r < kRounds; ++r) {
+        const double c0 = now_us(CLOCK_THREAD_CPUTIME_ID);
+        draw(r);
+        const double c1 = now_us(CLOCK_THREAD_CPUTIME_ID);
+        const double r1 = now_us(CLOCK_MONOTONIC);
+        show_picture();
+        const double c2 = now_us(CLOCK_THREAD_CPUTIME_ID);
+        const double r2 = now_us(CLOCK_MONOTONIC);
+        draw_cpu.push_back(c1 - c0);
+        show_cpu.push_back(c2 - c1);
+        show_real.push_back(r2 - r1);
+    }
+    std::printf("%-15s draw %6.1f us CPU | show %6.1f us CPU median, %6.1f p95; %6.1f us real "
+                "median\n",
+                what, median(draw_cpu), median(show_cpu), p95(show_cpu), median(show_real));
+}
+
+} // namespace
+
+int main()
+{
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+        std::fprintf(stderr, "brondel_scale_bench: no display: %s\n", allegro_error);
+        return 1;
+    }
+    set_color_depth(16);
+    if (open_game_window() != 0) {
+        std::fprintf(stderr, "brondel_scale_bench: no window: %s\n", allegro_error);
+        return 1;
+    }
+    set_window_title("Brondel");
+    std::string error;
+    if (!load_resources(error)) {
+        std::fprintf(stderr, "brondel_scale_bench: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("scale %d, window %dx%d\n", window_scale(), SCREEN_W, SCREEN_H);
+    measure("whole screen",
+            [](int r) { draw_sprite(screen, r % 2 ? background_play : background, 0, 0); });
+    measure("two menu items", [](int r) {
+        draw_sprite(screen, imenu[r % 2], 0, 139);
+        draw_sprite(screen, imenu[2 + (r + 1) % 2], 0, 189);
+    });
+    measure("one cell", [](int r) { blit(blocks, screen, 20 * (r % 5), 0, 166, 409, 20, 20); });
+    measure("nothing", [](int) {});
+    return 0;
+}
+END_OF_MAIN()
