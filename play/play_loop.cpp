@@ -17,6 +17,9 @@ constexpr int kShiftDelay = 44;
 constexpr int kRearm = 15;
 constexpr int kPauseAgain = 20;
 constexpr int kClockTicks = 240;
+// The clock's guard against stepping twice for one second. Every tick now gets exactly one pass,
+// so it cannot act; it is kept so that a loop that ever ran a tick twice still steps the clock
+// once.
 constexpr int kClockRepeat = 7;
 constexpr int kClockReset = 30;
 // A game lost at once is noticed only after the start-up pause has shown it.

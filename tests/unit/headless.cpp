@@ -2,13 +2,17 @@
 // memory bitmap standing in for the screen, and the game's resource files.
 #include "tests/unit/headless.h"
 
+#include "highscore/name_entry.h"
 #include "shell/resources.h"
+#include "shell/screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unistd.h>
 
 namespace
@@ -16,6 +20,7 @@ namespace
 
 bool loaded = false;
 std::string load_error;
+std::vector<unsigned>* pause_log = nullptr;
 
 } // namespace
 
@@ -49,6 +54,56 @@ bool same_pixels(BITMAP* src, int sx, int sy, BITMAP* dst, int dx, int dy, int w
         }
     }
     return true;
+}
+
+ScopedKeyWaitObserver::ScopedKeyWaitObserver(void (*observer)())
+{
+    key_wait_observer = observer;
+}
+
+ScopedKeyWaitObserver::~ScopedKeyWaitObserver()
+{
+    key_wait_observer = nullptr;
+}
+
+ScopedNameEntryKeys::ScopedNameEntryKeys(int (*next_key)())
+{
+    name_entry_key = next_key;
+}
+
+ScopedNameEntryKeys::~ScopedNameEntryKeys()
+{
+    name_entry_key = wait_key;
+}
+
+HiddenTunes::HiddenTunes()
+{
+    std::copy(std::begin(music), std::end(music), std::begin(tunes_));
+    std::fill(std::begin(music), std::end(music), nullptr);
+}
+
+HiddenTunes::~HiddenTunes()
+{
+    std::copy(std::begin(tunes_), std::end(tunes_), std::begin(music));
+}
+
+RecordedPauses::RecordedPauses()
+{
+    pause_log = &pauses_;
+}
+
+RecordedPauses::~RecordedPauses()
+{
+    pause_log = nullptr;
+}
+
+// The headless library has no timer, so its rest() returns at once. This one returns at once too,
+// for every test of this program, and lets a RecordedPauses see which pauses a step makes.
+extern "C" void rest(unsigned int ms)
+{
+    if (pause_log) {
+        pause_log->push_back(ms);
+    }
 }
 
 int main(int argc, char** argv)

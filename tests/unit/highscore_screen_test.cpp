@@ -87,7 +87,6 @@ protected:
         clear_to_color(background_highscore_type, background_colour);
         rectfill(background_highscore_type, 115, 195, 134, 216, blank_colour);
         clear_screen();
-        name_entry_key = next_scripted_key;
         scripted_keys.clear();
     }
 
@@ -102,7 +101,6 @@ protected:
         font_highscore_09 = saved_[2];
         background_highscore = saved_[3];
         background_highscore_type = saved_[4];
-        name_entry_key = wait_key;
         unlink(kHighscoreFile);
     }
 
@@ -144,6 +142,7 @@ protected:
     }
 
     std::vector<BITMAP*> saved_;
+    const ScopedNameEntryKeys scripted_{next_scripted_key};
 };
 
 std::string row_fields(const std::string& name, const std::string& score, const std::string& lines)

@@ -101,51 +101,34 @@ struct Script {
     {
         steps = std::move(script);
         next = 0;
-        key_wait_observer = observe;
-        const Next result = screen_function();
-        key_wait_observer = nullptr;
+        Next result{Screen::quit, 0};
+        {
+            const ScopedKeyWaitObserver observer(observe);
+            result = screen_function();
+        }
         release_keys();
         EXPECT_EQ(next, steps.size()) << "the screen left before its script ended";
         return result;
     }
 };
 
-// The headless library has no timer, and play_midi needs one: the tunes are hidden while a test
-// runs, so choosing a track selects it without playing it. What is heard is checked end to end.
+// The tunes are hidden while a test runs; what is heard is checked end to end.
 class SettingsScreen : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::copy(std::begin(music), std::end(music), std::begin(tunes));
-        std::fill(std::begin(music), std::end(music), nullptr);
         unlink("cm.dat");
         unlink("so.dat");
         release_keys();
     }
 
-    void TearDown() override
-    {
-        release_keys();
-        std::copy(std::begin(tunes), std::end(tunes), std::begin(music));
-    }
+    void TearDown() override { release_keys(); }
 
-    MIDI* tunes[4] = {};
+    const HiddenTunes hidden_tunes;
 };
 
-std::vector<unsigned> pauses;
-bool recording_pauses = false;
-
 } // namespace
-
-// The headless library has no timer, so its rest() returns at once. This one returns at once too,
-// for every test of this program, and lets the tests above see which pauses a key step makes.
-extern "C" void rest(unsigned int ms)
-{
-    if (recording_pauses) {
-        pauses.push_back(ms);
-    }
-}
 
 TEST_F(SettingsScreen, KeySteps)
 {
@@ -297,11 +280,9 @@ TEST_F(SettingsScreen, PausesAfterUpAndAfterChangesOnly)
         settings.set_point(c.item);
         hold(c.keys);
         int point = c.item;
-        pauses.clear();
-        recording_pauses = true;
+        const RecordedPauses recorded;
         settings_key_step(point);
-        recording_pauses = false;
-        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(recorded.pauses(), c.pauses);
     }
 }
 
@@ -325,7 +306,7 @@ TEST_F(SettingsScreen, UnwritableFilesStillReturnToTheMenu)
         // The step itself waits for no key: a wait is the message that the settings were not
         // saved, waiting to be read.
         static bool told = false;
-        key_wait_observer = [] { told = true; };
+        const ScopedKeyWaitObserver observer([] { told = true; });
         int point = 0;
         const std::optional<Next> next = settings_key_step(point);
         _exit(next && *next == (Next{Screen::menu, 3}) ? (told ? 0 : 2) : 1);

@@ -178,7 +178,7 @@ TEST(ScreenFlow, RoundTripsKeepStackAndHeapFlat)
     const int trips = env ? std::atoi(env) : 50;
     release_keys();
     key[KEY_ENTER] = 1;
-    key_wait_observer = RoundTrips::observe;
+    const ScopedKeyWaitObserver observer(RoundTrips::observe);
 
     RoundTrips::limit = 20;
     run_screens(Next{Screen::menu, 2});
@@ -190,7 +190,6 @@ TEST(ScreenFlow, RoundTripsKeepStackAndHeapFlat)
     RoundTrips::waits = 0;
     RoundTrips::limit = 2 * trips;
     run_screens(Next{Screen::menu, 2});
-    key_wait_observer = nullptr;
     release_keys();
 
     EXPECT_EQ(RoundTrips::highest - RoundTrips::lowest, spread) << "stack grew";
