@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 #include <unistd.h>
 
@@ -54,6 +56,18 @@ bool same_pixels(BITMAP* src, int sx, int sy, BITMAP* dst, int dx, int dy, int w
         }
     }
     return true;
+}
+
+std::string file_bytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_file(const std::string& name, const std::string& bytes, mode_t mode)
+{
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+    chmod(name.c_str(), mode);
 }
 
 ScopedKeyWaitObserver::ScopedKeyWaitObserver(void (*observer)())

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // True when images.dat and sounds.dat were loaded from the build directory into the game's
@@ -21,6 +22,12 @@ int pixel(BITMAP* bmp, int x, int y);
 
 // True when the w x h rectangle of src at (sx, sy) equals the one of dst at (dx, dy).
 bool same_pixels(BITMAP* src, int sx, int sy, BITMAP* dst, int dx, int dy, int w, int h);
+
+// The whole content of a file, or "" when it cannot be read.
+std::string file_bytes(const std::string& name);
+
+// Writes bytes to a file as they are, and gives it mode.
+void put_file(const std::string& name, const std::string& bytes, mode_t mode = 0644);
 
 // The ASSERT that opens every test needing the pictures.
 #define REQUIRE_RESOURCES() ASSERT_TRUE(resources_loaded()) << resources_error()

@@ -3,6 +3,7 @@
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
 #include "shell/complemented_line.h"
+#include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,6 @@ std::vector<Row> example_rows()
             {"p" + std::string(1, static_cast<char>('a' + k)), 1000 - 50 * k, 30 - 2 * k});
     }
     return rows;
-}
-
-std::string file_bytes(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 int count_lines(const std::string& bytes)

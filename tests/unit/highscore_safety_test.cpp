@@ -3,6 +3,7 @@
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
 #include "shell/globals.h"
+#include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@
 
 namespace
 {
-
-std::string file_bytes(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_file(const char* name, const std::string& bytes)
-{
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 
 // Temporary files a store left behind in dir; removes them.
 int remove_leftovers(const std::string& dir)

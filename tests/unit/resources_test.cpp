@@ -174,11 +174,6 @@ std::string built_file(const char* name)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void put_file(const char* name, const std::string& bytes)
-{
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // The line check_resource_file gives for name, run as an ordinary user when the tests run as
 // root (root reads any file, so a mode-000 file would not show the refusal).
 std::string refusal_as_user(const char* name, const Fingerprint& built)

@@ -2,6 +2,7 @@
 #include "settings/settings_file.h"
 #include "shell/complemented_line.h"
 #include "shell/safe_file.h"
+#include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,6 @@
 
 namespace
 {
-
-std::string file_bytes(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_file(const char* name, const std::string& bytes)
-{
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 
 } // namespace
 

@@ -36,12 +36,6 @@ void hold(const std::vector<int>& keys)
     }
 }
 
-std::string file_bytes(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // True when pic, drawn as a sprite, is what the screen shows at (x, y): its transparent pixels
 // are skipped, as draw_sprite skips them.
 bool shows(BITMAP* pic, int x, int y)

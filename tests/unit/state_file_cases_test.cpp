@@ -5,6 +5,7 @@
 #include "settings/settings_file.h"
 #include "shell/globals.h"
 #include "shell/safe_file.h"
+#include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,6 @@ namespace
 
 constexpr const char* kFolder = "situation";
 constexpr uid_t kPlayer = 65534; // root may write anything; the player's stores run as nobody
-
-std::string file_bytes(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_file(const std::string& name, const std::string& bytes, mode_t mode = 0644)
-{
-    std::ofstream(name, std::ios::binary) << bytes;
-    chmod(name.c_str(), mode);
-}
 
 mode_t type_of(const std::string& name)
 {
