@@ -1,5 +1,6 @@
 // shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
 #include "shell/game.h"
+#include "shell/library_start.h"
 #include "shell/screen.h"
 #include "shell/session_end.h"
 #include "shell/sound_setup.h"
@@ -7,8 +8,6 @@
 #include "shell/window_scale.h"
 
 #include <allegro.h>
-
-#include <sys/prctl.h>
 
 #include <cerrno>
 #include <csignal>
@@ -18,12 +17,6 @@
 
 namespace
 {
-
-// The library's background thread (window events, sound mixing) wakes every millisecond to look
-// at the clock but acts only every 10 ms. Started with this timer slack, it lets the kernel stretch
-// those sleeps towards the 10 ms and wakes about 150 instead of 900 times a second; 8 ms, not 9,
-// leaves a millisecond for a late wake-up before a 10 ms step is missed.
-constexpr unsigned long kLibraryThreadSlackNs = 8'000'000;
 
 int fail(const std::string& what)
 {
@@ -40,12 +33,7 @@ int main()
     std::signal(SIGXFSZ, SIG_IGN);
     hold_end_signals();
     prepare_window_identity();
-    // The slack is inherited by the one thread install_allegro starts; 0 gives the default (50 us)
-    // back, so the timer thread started later keeps the 240 Hz tick on time.
-    prctl(PR_SET_TIMERSLACK, kLibraryThreadSlackNs, 0, 0, 0);
-    const int installed = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
-    prctl(PR_SET_TIMERSLACK, 0, 0, 0, 0);
-    if (installed != 0) {
+    if (start_library() != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
             return fail("no display to open the window on (DISPLAY is not set)");

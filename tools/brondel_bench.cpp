@@ -4,6 +4,7 @@
 #include "highscore/highscore_file.h"
 #include "play/play_screen.h"
 #include "shell/globals.h"
+#include "shell/library_start.h"
 #include "shell/resources.h"
 #include "shell/screen.h"
 
@@ -78,7 +79,7 @@ int multiples(int n, int first, int last)
 
 int main()
 {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+    if (start_library() != 0) {
         std::fprintf(stderr, "brondel_bench: no display: %s\n", allegro_error);
         return 1;
     }

@@ -1,0 +1,30 @@
+// shell/library_start.cpp: the library's background thread and its timer slack.
+#include "shell/library_start.h"
+
+#include <allegro.h>
+
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace
+{
+
+// The library's background thread (window events, sound mixing) wakes every millisecond to look
+// at the clock but acts only every 10 ms. Started with this timer slack, it lets the kernel stretch
+// those sleeps towards the 10 ms and wakes about 200 instead of 900 times a second; 8 ms, not 9,
+// leaves a millisecond for a late wake-up before a 10 ms step is missed.
+constexpr unsigned long kLibraryThreadSlackNs = 8'000'000;
+
+} // namespace
+
+int start_library()
+{
+    // The slack is inherited by the one thread install_allegro starts; 0 gives the default (50 us)
+    // back, so the timer thread started later keeps the 240 Hz tick on time.
+    prctl(PR_SET_TIMERSLACK, kLibraryThreadSlackNs, 0, 0, 0);
+    const int installed = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    prctl(PR_SET_TIMERSLACK, 0, 0, 0, 0);
+    return installed;
+}
