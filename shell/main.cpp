@@ -43,6 +43,7 @@ int main()
     }
     watch_display();
     install_keyboard();
+    ask_for_plain_key_repeats();
     set_color_depth(16);
     if (open_game_window() != 0) {
         return fail(std::string("cannot open a 400x500 16-bit window: ") + allegro_error);

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #ifdef ALLEGRO_WITH_XWINDOWS
+#include <X11/XKBlib.h>
 #include <xalleg.h>
 
 #include "brondel_icon_xpm.h"
@@ -19,5 +20,19 @@ void prepare_window_identity()
     // The driver only reads the XPM, whatever the pointer's type says.
     allegro_icon = const_cast<char**>(brondel_icon_xpm);
     xwin_set_window_name("brondel", "Brondel");
+#endif
+}
+
+void ask_for_plain_key_repeats()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    // By default the X server sends a held key's repeats as release and press pairs. The library
+    // drops such a release only when its press is already queued beside it; on a busy machine the
+    // press can come a read later, and a held key then reads as let go and pressed anew, which
+    // would make Escape held on the settings screen leave the menu too. Asked this way, the server
+    // sends repeats as presses alone, which the library passes on as repeats.
+    if (_xwin.display) {
+        XkbSetDetectableAutoRepeat(_xwin.display, True, nullptr);
+    }
 #endif
 }
