@@ -4,10 +4,8 @@
 #include "shell/complemented_line.h"
 #include "shell/safe_file.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <unistd.h>
 
 namespace
 {
@@ -224,13 +222,5 @@ std::string encode_table(const Entry (&entries)[kRanks])
 bool ensure_highscore_file()
 {
     // Only a file that is not there at all is replaced; a damaged one is the player's to see.
-    if (access(kHighscoreFile, F_OK) != 0 && errno == ENOENT) {
-        // A link whose file is gone may name a disk that is not mounted, or a file moved away:
-        // a fresh table there would hide the player's own when it comes back.
-        if (resolve_links(kHighscoreFile) != kHighscoreFile) {
-            return false;
-        }
-        write_file_safely(kHighscoreFile, encode_table(kShippedTable));
-    }
-    return true;
+    return write_if_absent(kHighscoreFile, encode_table(kShippedTable));
 }

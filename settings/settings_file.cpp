@@ -4,9 +4,6 @@
 #include "shell/complemented_line.h"
 #include "shell/safe_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 namespace
@@ -46,12 +43,7 @@ bool write_setting(const char* name, int value, int* error)
 
 void ensure_setting_file(const char* name, int value)
 {
-    // lstat rather than access: a dangling link is the player's, not a missing file, and the
-    // rename of the safe write would replace the link itself.
-    struct stat st;
-    if (lstat(name, &st) != 0 && errno == ENOENT) {
-        write_setting(name, value);
-    }
+    write_if_absent(name, encode_setting(value));
 }
 
 int valid_music_choice(int value)

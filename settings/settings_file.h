@@ -21,8 +21,8 @@ int read_setting(const char* name);
 // the reason in error when given.
 bool write_setting(const char* name, int value, int* error = nullptr);
 
-// Writes value to the named file, with write_setting, when nothing at all has that name; a file
-// that exists keeps whatever it holds. Start-up ships the default settings this way.
+// Writes value to the named file when nothing at all has that name (write_if_absent); a file that
+// exists, or a link to a missing one, keeps what it is. Start-up ships the default settings so.
 void ensure_setting_file(const char* name, int value);
 
 // A damaged or hand-made file could hold anything: values outside what the game writes read as 0.

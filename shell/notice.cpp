@@ -7,9 +7,6 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace
 {
 
@@ -55,19 +52,6 @@ void round_rect(BITMAP* bmp, int x1, int y1, int x2, int y2, int r, int c)
     circlefill(bmp, x2 - r, y1 + r, r, c);
     circlefill(bmp, x1 + r, y2 - r, r, c);
     circlefill(bmp, x2 - r, y2 - r, r, c);
-}
-
-std::string home_as_tilde(const std::string& path)
-{
-    const char* home = std::getenv("HOME");
-    if (!home || !*home || std::strcmp(home, "/") == 0) {
-        return path;
-    }
-    const std::string h = home;
-    if (path.compare(0, h.size(), h) == 0 && path.size() > h.size() && path[h.size()] == '/') {
-        return "~" + path.substr(h.size());
-    }
-    return path;
 }
 
 // Removes the "." and "folder/.." steps that a relative link leaves in a path.

@@ -2,9 +2,8 @@
 #include "shell/resources.h"
 
 #include "shell/resource_check.h"
+#include "shell/safe_file.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 DATAFILE* images = nullptr;
@@ -140,21 +139,6 @@ bool fill_sounds(std::string& error)
     return true;
 }
 
-std::string shown(std::string dir)
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home && std::strcmp(home, "/") != 0) {
-        const std::string h = home;
-        if (dir == h) {
-            return "~";
-        }
-        if (dir.compare(0, h.size(), h) == 0 && dir[h.size()] == '/') {
-            return "~" + dir.substr(h.size());
-        }
-    }
-    return dir;
-}
-
 bool load_one(const char* name, const Fingerprint& built, DATAFILE*& file, std::string& error)
 {
     if (!check_resource_file(name, built, shown_directory(), error)) {
@@ -184,9 +168,9 @@ bool check_patches(std::string& error)
     if (path.substr(slash + 1) != "patches.dat") {
         return true; // a patch set of the player's own, not this build's
     }
-    return check_resource_file(path, kBuiltPatches,
-                               slash == std::string::npos ? "." : shown(path.substr(0, slash)),
-                               error);
+    return check_resource_file(
+        path, kBuiltPatches,
+        slash == std::string::npos ? "." : home_as_tilde(path.substr(0, slash)), error);
 }
 
 } // namespace
@@ -197,7 +181,7 @@ std::string shown_directory()
     if (!getcwd(buffer, sizeof buffer)) {
         return "the current directory";
     }
-    return shown(buffer);
+    return home_as_tilde(buffer);
 }
 
 bool load_resources(std::string& error)

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -280,6 +281,18 @@ bool write_file_safely(const std::string& path, const std::string& bytes, int* e
     return true;
 }
 
+bool write_if_absent(const std::string& path, const std::string& bytes)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            write_file_safely(path, bytes);
+        }
+        return true;
+    }
+    return !S_ISLNK(st.st_mode) || stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 void remove_stale_temporaries(const std::string& path)
 {
     const std::string target = resolve_links(path);
@@ -330,6 +343,22 @@ std::string error_text(int error)
     default:
         return std::string(std::strerror(error)) + ".";
     }
+}
+
+std::string home_as_tilde(const std::string& path)
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !*home || std::strcmp(home, "/") == 0) {
+        return path;
+    }
+    const std::string h = home;
+    if (path == h) {
+        return "~";
+    }
+    if (path.compare(0, h.size(), h) == 0 && path[h.size()] == '/') {
+        return "~" + path.substr(h.size());
+    }
+    return path;
 }
 
 StateLock::StateLock(const std::string& path)

@@ -34,6 +34,12 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
 // the old file untouched and error (when given) set as for read_state_file, when anything fails.
 bool write_file_safely(const std::string& path, const std::string& bytes, int* error = nullptr);
 
+// Ships a default: writes bytes to path with write_file_safely when nothing at all has that name.
+// A file that exists keeps whatever it holds. A symbolic link to a missing file is left alone
+// too: it may name a disk that is not mounted, or a file moved away, and a fresh file there would
+// hide the player's own when it comes back. Returns false for such a link, and true otherwise.
+bool write_if_absent(const std::string& path, const std::string& bytes);
+
 // Removes the temporary files that writes of path killed between creating and renaming them left
 // beside the file path leads to. Only names of the game's own making are considered, and only a
 // regular file that no running writer holds locked is removed, never a link or a folder.
@@ -41,6 +47,9 @@ void remove_stale_temporaries(const std::string& path);
 
 // A short sentence for a failure's error value, as the player is told it.
 std::string error_text(int error);
+
+// A path as the player is shown it: the home folder, and anything under it, written with "~".
+std::string home_as_tilde(const std::string& path);
 
 // While alive, holds an advisory lock that every other copy of the game waits for before it
 // reads the state file at path to write it again. The lock is taken on the folder that holds the
