@@ -8,7 +8,7 @@ set(BRONDEL_LOGIC_SOURCES
     ${BRONDEL_ROOT}/highscore/highscore_file.cpp
     ${BRONDEL_ROOT}/highscore/table_update.cpp
     ${BRONDEL_ROOT}/settings/settings_file.cpp
-    ${BRONDEL_ROOT}/shell/complemented_line.cpp
-    ${BRONDEL_ROOT}/shell/safe_file.cpp)
+    ${BRONDEL_ROOT}/store/complemented_line.cpp
+    ${BRONDEL_ROOT}/store/safe_file.cpp)
 add_library(brondel_logic STATIC ${BRONDEL_LOGIC_SOURCES})
 target_include_directories(brondel_logic PUBLIC ${BRONDEL_ROOT})

@@ -4,7 +4,7 @@
 // lines that pass the test, with the entries it keeps unchanged.
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
-#include "shell/complemented_line.h"
+#include "store/complemented_line.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // highscore/highscore_file.cpp: the codec of highscore.dat, its check value and the shipped table.
 #include "highscore/highscore_file.h"
 
-#include "shell/complemented_line.h"
-#include "shell/safe_file.h"
+#include "store/complemented_line.h"
+#include "store/safe_file.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // and the table that comes with the game.
 #pragma once
 
-#include "shell/safe_file.h"
+#include "store/safe_file.h"
 
 #include <cstddef>
 #include <string>

@@ -3,8 +3,9 @@
 
 #include "highscore/highscore_file.h"
 #include "shell/globals.h"
-#include "shell/notice.h"
+#include "platform/notice.h"
 #include "shell/resources.h"
+#include "platform/keys.h"
 
 #include <allegro.h>
 

@@ -3,7 +3,7 @@
 #include "highscore/highscore_file.h"
 #include "play/play.h"
 #include "shell/resources.h"
-#include "shell/screen.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

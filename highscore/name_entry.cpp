@@ -3,9 +3,11 @@
 
 #include "highscore/table_update.h"
 #include "shell/globals.h"
-#include "shell/notice.h"
+#include "platform/notice.h"
 #include "shell/resources.h"
 #include "shell/screen.h"
+#include "platform/keys.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

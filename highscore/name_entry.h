@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/screen.h"
+#include "platform/keys.h"
 
 // Letters typed so far, 0 to 6; kept for the whole run and set back to 0 by each store.
 extern int letterpuffer;

@@ -1,7 +1,7 @@
 // highscore/table_update.cpp: the merge and the rewrite of highscore.dat.
 #include "highscore/table_update.h"
 
-#include "shell/safe_file.h"
+#include "store/safe_file.h"
 
 #include <array>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "play/rules.h"
 #include "shell/resources.h"
-#include "shell/screen.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

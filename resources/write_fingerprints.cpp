@@ -1,6 +1,6 @@
 // resources/write_fingerprints.cpp: run by the build once images.dat and sounds.dat are made;
 // writes the C++ source that gives the program their fingerprints.
-#include "shell/resource_check.h"
+#include "store/resource_check.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(out, "// Written by the build from its own resource files; do not edit.\n"
-                      "#include \"shell/resource_check.h\"\n\n");
+                      "#include \"store/resource_check.h\"\n\n");
     const bool ok = write_one(out, "kBuiltImages", argv[1]) &&
                     write_one(out, "kBuiltSounds", argv[2]) &&
                     write_one(out, "kBuiltPatches", argv[3]);

@@ -3,8 +3,10 @@
 
 #include "settings/settings_file.h"
 #include "shell/globals.h"
-#include "shell/notice.h"
+#include "platform/notice.h"
 #include "shell/resources.h"
+#include "platform/keys.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

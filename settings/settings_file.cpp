@@ -1,8 +1,8 @@
 // settings/settings_file.cpp: the complemented settings files.
 #include "settings/settings_file.h"
 
-#include "shell/complemented_line.h"
-#include "shell/safe_file.h"
+#include "store/complemented_line.h"
+#include "store/safe_file.h"
 
 #include <cstdlib>
 

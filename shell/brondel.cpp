@@ -1,7 +1,7 @@
 // shell/brondel.cpp: the base class and the fade to black after the intro.
 #include "shell/brondel.h"
 
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 #include <allegro.h>
 

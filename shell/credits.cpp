@@ -2,6 +2,7 @@
 #include "shell/credits.h"
 
 #include "shell/resources.h"
+#include "platform/keys.h"
 
 #include <allegro.h>
 

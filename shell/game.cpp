@@ -8,9 +8,11 @@
 #include "settings/settings_file.h"
 #include "shell/credits.h"
 #include "shell/globals.h"
-#include "shell/notice.h"
+#include "platform/notice.h"
 #include "shell/resources.h"
-#include "shell/safe_file.h"
+#include "store/safe_file.h"
+#include "platform/keys.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

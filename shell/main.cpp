@@ -1,11 +1,12 @@
 // shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
 #include "shell/game.h"
-#include "shell/library_start.h"
-#include "shell/screen.h"
-#include "shell/session_end.h"
-#include "shell/sound_setup.h"
-#include "shell/window_identity.h"
-#include "shell/window_scale.h"
+#include "platform/library_start.h"
+#include "platform/session_end.h"
+#include "platform/sound_setup.h"
+#include "platform/window_identity.h"
+#include "platform/window_scale.h"
+#include "platform/keys.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

@@ -3,6 +3,8 @@
 
 #include "shell/globals.h"
 #include "shell/resources.h"
+#include "platform/keys.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

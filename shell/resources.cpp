@@ -1,8 +1,8 @@
 // shell/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
 #include "shell/resources.h"
 
-#include "shell/resource_check.h"
-#include "shell/safe_file.h"
+#include "store/resource_check.h"
+#include "store/safe_file.h"
 
 #include <unistd.h>
 

@@ -4,9 +4,10 @@
 #include "highscore/highscore_file.h"
 #include "play/play_screen.h"
 #include "shell/globals.h"
-#include "shell/library_start.h"
+#include "platform/library_start.h"
 #include "shell/resources.h"
-#include "shell/screen.h"
+#include "platform/keys.h"
+#include "platform/waits.h"
 
 #include <allegro.h>
 

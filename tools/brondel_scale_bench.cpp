@@ -4,7 +4,7 @@
 // showing enlarges and sends what changed. Medians of 300 rounds, in the game thread's CPU time
 // and in real time.
 #include "shell/resources.h"
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 #include <allegro.h>
 

@@ -4,7 +4,7 @@
 
 #include "highscore/name_entry.h"
 #include "shell/resources.h"
-#include "shell/screen.h"
+#include "platform/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // tests/unit/headless.h: the real library without a window, for the unit tests.
 #pragma once
+#include "platform/keys.h"
 
 #include <allegro.h>
 

@@ -2,7 +2,7 @@
 // merge of a new result and the table that comes with the game.
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
-#include "shell/complemented_line.h"
+#include "store/complemented_line.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "highscore/highscore_screen.h"
 #include "highscore/name_entry.h"
 #include "highscore/table_update.h"
-#include "shell/complemented_line.h"
+#include "store/complemented_line.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "tests/unit/headless.h"

@@ -1,7 +1,7 @@
 // tests/unit/settings_file_test.cpp: the settings files' bytes and their reading.
 #include "settings/settings_file.h"
-#include "shell/complemented_line.h"
-#include "shell/safe_file.h"
+#include "store/complemented_line.h"
+#include "store/safe_file.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
-#include "shell/notice.h"
+#include "platform/notice.h"
 #include "shell/resources.h"
 #include "tests/unit/headless.h"
 

@@ -4,7 +4,7 @@
 #include "highscore/table_update.h"
 #include "settings/settings_file.h"
 #include "shell/globals.h"
-#include "shell/safe_file.h"
+#include "store/safe_file.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // tests/unit/window_scale_test.cpp: the window's scale from the monitors and from BRONDEL_SCALE.
-#include "shell/window_scale.h"
+#include "platform/window_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// shell/notice.h: telling the player, in the game's own window, that a state file was not kept.
+// platform/notice.h: telling the player, in the game's own window, that a state file was not kept.
 #pragma once
 
 #include <string>

@@ -1,8 +1,9 @@
-// shell/session_end.cpp: ending the game when the display goes away or the session sends a signal.
-#include "shell/session_end.h"
+// platform/session_end.cpp: ending the game when the display goes away or the session sends a
+// signal.
+#include "platform/session_end.h"
 
 #include "highscore/name_entry.h"
-#include "shell/screen.h"
+#include "platform/waits.h"
 
 #include <atomic>
 #include <csignal>

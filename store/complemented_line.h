@@ -1,4 +1,4 @@
-// shell/complemented_line.h: the lines of the state files as they lie on disk: a text filled with
+// store/complemented_line.h: the lines of the state files as they lie on disk: a text filled with
 // zero bytes to a fixed width, every byte complemented (255 - b), so that the files do not read as
 // plain text in an editor.
 #pragma once

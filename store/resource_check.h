@@ -1,4 +1,4 @@
-// shell/resource_check.h: telling, before the library's loader sees a resource file, that it is
+// store/resource_check.h: telling, before the library's loader sees a resource file, that it is
 // the very file the build made.
 #pragma once
 

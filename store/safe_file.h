@@ -1,4 +1,4 @@
-// shell/safe_file.h: reading and writing a state file whole or not at all, and the lock that makes
+// store/safe_file.h: reading and writing a state file whole or not at all, and the lock that makes
 // a read, merge and write one step for every copy of the game.
 #pragma once
 

@@ -1,4 +1,4 @@
-// shell/sound_setup.h: bringing up sound so that a machine without it simply stays silent.
+// platform/sound_setup.h: bringing up sound so that a machine without it simply stays silent.
 #pragma once
 
 // Installs Allegro's sound with the game's voices and volumes. With no sound device the game

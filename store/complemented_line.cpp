@@ -1,5 +1,5 @@
-// shell/complemented_line.cpp: the complemented fields of the state files.
-#include "shell/complemented_line.h"
+// store/complemented_line.cpp: the complemented fields of the state files.
+#include "store/complemented_line.h"
 
 std::string complement(std::string text)
 {

@@ -1,5 +1,5 @@
-// shell/safe_file.cpp: regular files only, a locked temporary file, sync, rename.
-#include "shell/safe_file.h"
+// store/safe_file.cpp: regular files only, a locked temporary file, sync, rename.
+#include "store/safe_file.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,5 +1,5 @@
-// shell/window_identity.cpp: the window's class and icon under X.
-#include "shell/window_identity.h"
+// platform/window_identity.cpp: the window's class and icon under X.
+#include "platform/window_identity.h"
 
 #include <allegro.h>
 

@@ -1,5 +1,5 @@
-// shell/sound_setup.cpp: the sound set-up of start-up.
-#include "shell/sound_setup.h"
+// platform/sound_setup.cpp: the sound set-up of start-up.
+#include "platform/sound_setup.h"
 
 #include <allegro.h>
 

@@ -1,4 +1,4 @@
-// shell/window_identity.h: how the desktop recognises the game's window.
+// platform/window_identity.h: how the desktop recognises the game's window.
 #pragma once
 
 // Gives the window the class "brondel" / "Brondel", which ties it to the desktop entry (its

@@ -1,4 +1,4 @@
-// shell/window_scale.h: the window enlarged by a whole factor on large and high-density screens.
+// platform/window_scale.h: the window enlarged by a whole factor on large and high-density screens.
 #pragma once
 
 #include <vector>

@@ -1,9 +1,9 @@
-// shell/notice.cpp: the "not saved" panel.
-#include "shell/notice.h"
+// platform/notice.cpp: the "not saved" panel.
+#include "platform/notice.h"
 
 #include "shell/resources.h"
-#include "shell/safe_file.h"
-#include "shell/screen.h"
+#include "store/safe_file.h"
+#include "platform/keys.h"
 
 #include <allegro.h>
 

@@ -1,5 +1,5 @@
-// shell/resource_check.cpp: the fingerprint of a resource file and the check before loading.
-#include "shell/resource_check.h"
+// store/resource_check.cpp: the fingerprint of a resource file and the check before loading.
+#include "store/resource_check.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,33 +1,31 @@
-// shell/screen.cpp: the shared waits, the keys as the player pressed them, and the close button.
-#include "shell/screen.h"
+// platform/keys.cpp: the keys as the player pressed them, and the window's focus.
+#include "platform/keys.h"
 
-#include "shell/window_scale.h"
+#include "platform/waits.h"
+#include "platform/window_scale.h"
 
 #include <allegro.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 namespace
 {
 
-std::atomic<bool> close_requested{false};
-std::atomic<bool> tracking{false};
 std::atomic<bool> focus_gone{false}; // since forget_focus_lost
 std::atomic<bool> focus_out{false};  // now
 
-// Guards the key state below and orders every wake after the sleeper's last test of its condition.
-std::mutex event_mutex;
-std::condition_variable event_signal;
+// Guards the key state below.
+std::mutex key_mutex;
 
 // A scancode has seven bits; its eighth tells a release in the low-level callback.
 constexpr int kScancodes = 128;
 bool down[kScancodes] = {};      // held, as the press and release events tell it
 bool held_back[kScancodes] = {}; // held when a screen or wait began: acts after its next press
-bool waiting = false;            // a key wait takes the next press that reaches the key buffer
-int wait_scancode = -1;          // the press that ended the last key wait, or -1
+// A key wait takes the next press that reaches the key buffer. Atomic because the sleeper tests it
+// under the waits' lock, not this one; it changes only under this one.
+std::atomic<bool> waiting{false};
+int wait_scancode = -1; // the press that ended the last key wait, or -1
 int wait_code = 0;
 
 // Runs on the library's keyboard thread for every press, repeat and release. A repeat comes as a
@@ -38,7 +36,7 @@ void on_key_event(int event)
     const bool pressed = (event & 0x80) == 0;
     bool fresh = false;
     {
-        std::lock_guard<std::mutex> lock(event_mutex);
+        std::lock_guard<std::mutex> lock(key_mutex);
         if (!pressed) {
             held_back[scancode] = false;
         }
@@ -58,7 +56,7 @@ void on_key_event(int event)
 int on_buffered_key(int code, int* scancode)
 {
     {
-        std::lock_guard<std::mutex> lock(event_mutex);
+        std::lock_guard<std::mutex> lock(key_mutex);
         if (*scancode >= 0 && *scancode < kScancodes && held_back[*scancode]) {
             return 0;
         }
@@ -68,7 +66,7 @@ int on_buffered_key(int code, int* scancode)
             wait_code = code;
         }
     }
-    event_signal.notify_all();
+    wake_waits();
     return code;
 }
 
@@ -77,7 +75,7 @@ int on_buffered_key(int code, int* scancode)
 void on_switch_out()
 {
     {
-        std::lock_guard<std::mutex> lock(event_mutex);
+        std::lock_guard<std::mutex> lock(key_mutex);
         for (bool& d : down) {
             d = false;
         }
@@ -93,16 +91,6 @@ void on_switch_in()
     focus_out = false;
 }
 
-// Runs on the library's window thread: raise the flag, then wake whatever wait is in progress.
-void on_close_button()
-{
-    close_requested = true;
-    if (!tracking) {
-        simulate_ukeypress(0, 0);
-    }
-    wake_waits();
-}
-
 bool key_wait_ended()
 {
     return !waiting;
@@ -112,36 +100,6 @@ bool key_wait_ended()
 
 void (*key_wait_observer)() = nullptr;
 std::atomic<void (*)(int scancode, bool pressed)> key_listener{nullptr};
-
-void wake_waits()
-{
-    // Passing through the lock orders the wake after the sleeper's last test of its condition,
-    // so a sleeper that has just found nothing to do is already waiting and gets it.
-    {
-        std::lock_guard<std::mutex> lock(event_mutex);
-    }
-    event_signal.notify_all();
-}
-
-void sleep_until(bool (*ready)(), int limit_ms)
-{
-    // Every wait comes here, so this is where an enlarged window catches up with the drawing.
-    show_picture();
-    std::unique_lock<std::mutex> lock(event_mutex);
-    event_signal.wait_for(lock, std::chrono::milliseconds(limit_ms),
-                          [ready] { return close_requested.load() || ready(); });
-}
-
-void pause_ms(int ms)
-{
-    // The library's rest sleeps too, but only the game's own sleep hears the close button.
-    if (!tracking) {
-        show_picture();
-        rest(ms);
-        return;
-    }
-    sleep_until([] { return false; }, ms);
-}
 
 int wait_key()
 {
@@ -154,14 +112,14 @@ int wait_key()
     if (keyboard_needs_poll()) {
         poll_keyboard();
     }
-    if (!tracking) {
+    if (!key_events_followed()) {
         clear_keybuf();
         show_picture();
         const int c = ureadkey(nullptr);
         return window_closed() ? -1 : c;
     }
     {
-        std::lock_guard<std::mutex> lock(event_mutex);
+        std::lock_guard<std::mutex> lock(key_mutex);
         waiting = true;
         wait_scancode = -1;
     }
@@ -170,29 +128,28 @@ int wait_key()
     // The guard only bounds a sleep whose wake went astray; a press or the close button ends it.
     while (!window_closed()) {
         sleep_until(key_wait_ended, 1000);
-        std::lock_guard<std::mutex> lock(event_mutex);
         if (!waiting) {
             break;
         }
     }
     clear_keybuf();
-    std::lock_guard<std::mutex> lock(event_mutex);
+    std::lock_guard<std::mutex> lock(key_mutex);
     waiting = false;
     return window_closed() ? -1 : wait_code;
 }
 
 bool step_key(int scancode)
 {
-    if (!tracking) {
+    if (!key_events_followed()) {
         return key[scancode];
     }
-    std::lock_guard<std::mutex> lock(event_mutex);
+    std::lock_guard<std::mutex> lock(key_mutex);
     return (key[scancode] && !held_back[scancode]) || scancode == wait_scancode;
 }
 
 void hold_back_keys()
 {
-    std::lock_guard<std::mutex> lock(event_mutex);
+    std::lock_guard<std::mutex> lock(key_mutex);
     for (int k = 0; k < KEY_MAX; ++k) {
         held_back[k] = key[k] != 0;
         down[k] = key[k] != 0;
@@ -206,7 +163,7 @@ void install_key_events()
     keyboard_ucallback = on_buffered_key;
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
     set_display_switch_callback(SWITCH_IN, on_switch_in);
-    tracking = true;
+    follow_key_events();
 }
 
 bool focus_lost()
@@ -224,24 +181,4 @@ void forget_focus_lost()
     focus_gone = false;
     // Called when play begins or goes on after a key: the window that got the key has the focus.
     focus_out = false;
-}
-
-void install_close_button()
-{
-    set_close_button_callback(on_close_button);
-}
-
-void request_close()
-{
-    on_close_button();
-}
-
-bool window_closed()
-{
-    return close_requested;
-}
-
-void reset_window_closed()
-{
-    close_requested = false;
 }

@@ -1,4 +1,5 @@
-// shell/library_start.h: starting the library so that its background thread sleeps between steps.
+// platform/library_start.h: starting the library so that its background thread sleeps between
+// steps.
 #pragma once
 
 // install_allegro for the windowed X11 driver, with the game's timer slack for the library's

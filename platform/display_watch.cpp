@@ -1,5 +1,5 @@
-// shell/display_watch.cpp: noticing that the X display is gone.
-#include "shell/session_end.h"
+// platform/display_watch.cpp: noticing that the X display is gone.
+#include "platform/session_end.h"
 
 #include <X11/Xlib.h>
 

@@ -1,5 +1,5 @@
-// shell/library_start.cpp: the library's background thread and its timer slack.
-#include "shell/library_start.h"
+// platform/library_start.cpp: the library's background thread and its timer slack.
+#include "platform/library_start.h"
 
 #include <allegro.h>
 

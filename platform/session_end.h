@@ -1,4 +1,4 @@
-// shell/session_end.h: the game's end when its session ends under it: the display goes away, or
+// platform/session_end.h: the game's end when its session ends under it: the display goes away, or
 // the desktop sends SIGTERM or SIGHUP at logout.
 #pragma once
 

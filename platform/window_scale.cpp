@@ -1,5 +1,6 @@
-// shell/window_scale.cpp: the window enlarged by a whole factor on large and high-density screens.
-#include "shell/window_scale.h"
+// platform/window_scale.cpp: the window enlarged by a whole factor on large and high-density
+// screens.
+#include "platform/window_scale.h"
 
 #include <allegro.h>
 

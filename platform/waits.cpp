@@ -1,0 +1,95 @@
+// platform/waits.cpp: the shared sleeps and the close button that cuts them short.
+#include "platform/waits.h"
+
+#include "platform/window_scale.h"
+
+#include <allegro.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+
+std::atomic<bool> close_requested{false};
+std::atomic<bool> events_followed{false};
+
+// Orders every wake after the sleeper's last test of its condition.
+std::mutex wait_mutex;
+std::condition_variable wait_signal;
+
+// Runs on the library's window thread: raise the flag, then wake whatever wait is in progress.
+void on_close_button()
+{
+    close_requested = true;
+    // Without the key events the screens wait in the library's own ureadkey, which only a key
+    // ends.
+    if (!events_followed) {
+        simulate_ukeypress(0, 0);
+    }
+    wake_waits();
+}
+
+} // namespace
+
+void wake_waits()
+{
+    // Passing through the lock orders the wake after the sleeper's last test of its condition,
+    // so a sleeper that has just found nothing to do is already waiting and gets it.
+    {
+        std::lock_guard<std::mutex> lock(wait_mutex);
+    }
+    wait_signal.notify_all();
+}
+
+void sleep_until(bool (*ready)(), int limit_ms)
+{
+    // Every wait comes here, so this is where an enlarged window catches up with the drawing.
+    show_picture();
+    std::unique_lock<std::mutex> lock(wait_mutex);
+    wait_signal.wait_for(lock, std::chrono::milliseconds(limit_ms),
+                         [ready] { return close_requested.load() || ready(); });
+}
+
+void pause_ms(int ms)
+{
+    // The library's rest sleeps too, but only the game's own sleep hears the close button.
+    if (!events_followed) {
+        show_picture();
+        rest(ms);
+        return;
+    }
+    sleep_until([] { return false; }, ms);
+}
+
+void follow_key_events()
+{
+    events_followed = true;
+}
+
+bool key_events_followed()
+{
+    return events_followed;
+}
+
+void install_close_button()
+{
+    set_close_button_callback(on_close_button);
+}
+
+void request_close()
+{
+    on_close_button();
+}
+
+bool window_closed()
+{
+    return close_requested;
+}
+
+void reset_window_closed()
+{
+    close_requested = false;
+}
