@@ -65,6 +65,12 @@ std::string updated_table(const TableLines& table, const std::string& name, int 
 bool store_highscore(const std::string& name, int score, int lines, int* error, bool* unreadable)
 {
     const StateLock lock(kHighscoreFile);
+    if (!lock.held()) {
+        if (error) {
+            *error = kLockHeld;
+        }
+        return false;
+    }
     ReadState state = ReadState::read;
     const TableLines table = read_table(kHighscoreFile, kCheckLine, &state, error);
     if (unreadable) {

@@ -14,8 +14,9 @@
 std::string updated_table(const TableLines& table, const std::string& name, int score, int lines);
 
 // Merges a result into highscore.dat in the working directory, whole or not at all. Another copy of
-// the game storing at the same time waits, so neither result is lost. Returns false, with the old
-// file untouched, when the new one could not be written, or when a file that is there could not
+// the game storing at the same time waits, so neither result is lost; one that holds on for longer
+// than a store waits makes it fail with kLockHeld. Returns false, with the old file untouched,
+// when the new one could not be written, or when a file that is there could not
 // be read (writing over it would lose its table); error, when given, then holds the reason, and
 // unreadable, when given, tells the second case from the first.
 bool store_highscore(const std::string& name, int score, int lines, int* error = nullptr,

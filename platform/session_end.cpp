@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,7 +25,28 @@ sigset_t end_signals()
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
     return set;
+}
+
+// Runs in every child the game forks (the library's message box, xmessage): the program it
+// starts gets what a program started from a shell gets, so a logout's SIGTERM ends it too. A
+// blocked signal stays blocked across exec, and so does an ignored one (SIGXFSZ); handlers
+// return to the default by themselves. Only async-signal-safe calls: the child of a threaded
+// process may not do more.
+void give_child_default_signals()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction action;
+        if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+            action.sa_handler = SIG_DFL;
+            sigaction(sig, &action, nullptr);
+        }
+    }
 }
 
 } // namespace
@@ -33,6 +55,7 @@ void hold_end_signals()
 {
     const sigset_t set = end_signals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    pthread_atfork(nullptr, nullptr, give_child_default_signals);
 }
 
 void watch_end_signals()
@@ -54,6 +77,12 @@ int end_signal()
 
 void end_by_signal(int sig)
 {
+    // SIGQUIT's default action also writes a core file into the player's folder; the game ended
+    // as asked, with everything stored, and there is nothing to look into.
+    if (sig == SIGQUIT) {
+        const rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+    }
     std::signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -72,6 +101,9 @@ void end_for_lost_display()
             pause();
         }
     }
+    // As the close button would: a store waiting for another copy of the game gives up within a
+    // second instead of holding the end back.
+    request_close();
     store_entry_in_progress();
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "brondel: the display %s was lost\n", name ? name : "");

@@ -1,13 +1,14 @@
-// platform/session_end.h: the game's end when its session ends under it: the display goes away, or
-// the desktop sends SIGTERM or SIGHUP at logout.
+// platform/session_end.h: the game's end when its session ends under it: the display goes away,
+// the desktop sends SIGTERM or SIGHUP at logout, or the terminal SIGINT or SIGQUIT.
 #pragma once
 
-// Blocks SIGTERM and SIGHUP in the calling thread, and so in every thread started after it. Call
-// first in main, before the library starts its own threads and installs its own handlers, which
-// would shut the library down from inside a signal handler.
+// Blocks SIGTERM, SIGHUP, SIGINT and SIGQUIT in the calling thread, and so in every thread started
+// after it. Call first in main, before the library starts its own threads and installs its own
+// handlers, which would shut the library down from inside a signal handler. Every process the game
+// forks from then on starts with no signal blocked or ignored.
 void hold_end_signals();
 
-// Starts the thread that takes SIGTERM and SIGHUP: each asks the screens to end as the close
+// Starts the thread that takes those four signals: each asks the screens to end as the close
 // button does (so a name being typed is stored). Call once the close button works.
 void watch_end_signals();
 

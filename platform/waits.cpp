@@ -2,6 +2,7 @@
 #include "platform/waits.h"
 
 #include "platform/window_scale.h"
+#include "store/safe_file.h"
 
 #include <allegro.h>
 
@@ -77,6 +78,8 @@ bool key_events_followed()
 void install_close_button()
 {
     set_close_button_callback(on_close_button);
+    // A store waiting for another copy of the game must not keep a closed window open for long.
+    set_lock_wait_end_check(window_closed);
 }
 
 void request_close()

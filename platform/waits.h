@@ -17,7 +17,8 @@ void pause_ms(int ms);
 void follow_key_events();
 bool key_events_followed();
 
-// Makes the window's close button end the program; a wait in progress returns at once.
+// Makes the window's close button end the program; a wait in progress returns at once, and a wait
+// for a state file's lock within a second.
 void install_close_button();
 
 // Does what the close button does, for a request to end that comes from elsewhere (a signal).

@@ -38,12 +38,25 @@ int read_setting(const char* name)
 
 bool write_setting(const char* name, int value, int* error)
 {
+    // Another copy of the game reading the file while it is rewritten in place waits for this.
+    const StateLock lock(name);
+    if (!lock.held()) {
+        if (error) {
+            *error = kLockHeld;
+        }
+        return false;
+    }
     return write_file_safely(name, encode_setting(value), error);
 }
 
-void ensure_setting_file(const char* name, int value)
+bool ensure_setting_file(const char* name, int value, int* error)
 {
-    write_if_absent(name, encode_setting(value));
+    int why = 0;
+    write_if_absent(name, encode_setting(value), &why);
+    if (error) {
+        *error = why;
+    }
+    return why == 0;
 }
 
 int valid_music_choice(int value)

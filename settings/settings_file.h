@@ -23,7 +23,8 @@ bool write_setting(const char* name, int value, int* error = nullptr);
 
 // Writes value to the named file when nothing at all has that name (write_if_absent); a file that
 // exists, or a link to a missing one, keeps what it is. Start-up ships the default settings so.
-void ensure_setting_file(const char* name, int value);
+// False, with the reason in error when given, when a missing file could not be written.
+bool ensure_setting_file(const char* name, int value, int* error = nullptr);
 
 // A damaged or hand-made file could hold anything: values outside what the game writes read as 0.
 int valid_music_choice(int value);

@@ -16,6 +16,8 @@
 
 #include <allegro.h>
 
+#include <vector>
+
 Next enter_screen(const Next& next)
 {
     switch (next.screen) {
@@ -53,13 +55,20 @@ bool init_game(std::string& error)
         remove_stale_temporaries(name);
     }
     // A first run starts with track 0 and the effects on. A missing so.dat would read as 0 and
-    // switch the effects off, so the defaults are stored first, as the table is, and read back.
-    ensure_setting_file("cm.dat", 0);
-    ensure_setting_file("so.dat", 1);
-    const int music_choice = read_setting("cm.dat");
-    const int sound_choice = read_setting("so.dat");
-    sounds.current_music = valid_music_choice(music_choice);
-    brondel.sound_on = valid_sound_choice(sound_choice);
+    // switch the effects off, so the defaults are stored first, as the table is, and read back;
+    // a default that cannot be stored is played with all the same, and the player is told.
+    std::vector<FileProblem> unsaved_defaults;
+    int why = 0;
+    sounds.current_music =
+        ensure_setting_file("cm.dat", 0, &why) ? valid_music_choice(read_setting("cm.dat")) : 0;
+    if (why != 0) {
+        unsaved_defaults.push_back({"cm.dat", why});
+    }
+    brondel.sound_on =
+        ensure_setting_file("so.dat", 1, &why) ? valid_sound_choice(read_setting("so.dat")) : 1;
+    if (why != 0) {
+        unsaved_defaults.push_back({"so.dat", why});
+    }
 
     if (!load_resources(error)) {
         return false;
@@ -74,6 +83,13 @@ bool init_game(std::string& error)
     brondel.highcolor_fade_out(5);
     sounds.set_music(sounds.current_music);
     pause_ms(400);
+    if (!unsaved_defaults.empty()) {
+        show_notice("not saved",
+                    file_problem_lines("The first settings could not be stored in",
+                                       unsaved_defaults, false,
+                                       "The game plays the first track, with the sound effects "
+                                       "on, until the settings are stored."));
+    }
     if (!table_ready) {
         show_notice("not found", {"highscore.dat is a link to", shown_path(kHighscoreFile),
                                   "which does not exist. It was left as it is; the next result "

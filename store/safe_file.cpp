@@ -1,7 +1,9 @@
 // store/safe_file.cpp: regular files only, a locked temporary file, sync, rename.
 #include "store/safe_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -22,6 +25,16 @@ constexpr const char* kTempMark = ".brondel-tmp.";
 constexpr std::size_t kTempRandom = 6; // mkstemp's six letters and digits
 constexpr int kMaxLinks = 40;          // as the kernel's own limit on a chain of links
 constexpr int kTempTries = 10;
+// A lock is tried again after 1 ms, then after twice as long each time up to 20 ms: a store
+// usually lets go within milliseconds, and a long wait still wakes only 50 times a second.
+constexpr long kLockFirstPollNs = 1'000'000;
+constexpr long kLockLastPollNs = 20'000'000;
+
+using Clock = std::chrono::steady_clock;
+
+bool (*lock_wait_end_check)() = nullptr;
+// The locks this thread holds: its reads are inside its own store.
+thread_local int locks_held = 0;
 
 bool fail(int* error, int value)
 {
@@ -165,12 +178,80 @@ bool rewrite_in_place(const std::string& target, const std::string& bytes, int* 
     return ok;
 }
 
+// The kernel's rule for fs.protected_symlinks, applied whatever the system's setting: in a folder
+// that is both sticky and writable by everyone, only a link of the follower or of the folder's
+// owner is followed.
+bool may_follow(const std::string& link, const struct stat& link_st)
+{
+    struct stat folder;
+    if (stat(directory_of(link).c_str(), &folder) != 0) {
+        return false;
+    }
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link_st.st_uid == geteuid() || link_st.st_uid == folder.st_uid;
+}
+
+// Why a name that resolve_links stopped at is still a link: one not followed, or a chain too long.
+int link_problem(const std::string& target)
+{
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return 0;
+    }
+    return may_follow(target, st) ? ELOOP : kUntrustedLink;
+}
+
+// Takes flock(fd, how), trying again until deadline, which an end of the game brings forward to
+// kLockGraceMs from when it is first seen. False only when the wait gave up; a file system that
+// keeps no locks counts as locked, as there is nothing to wait for.
+bool wait_for_lock(int fd, int how, Clock::time_point& deadline)
+{
+    for (long poll_ns = kLockFirstPollNs;; poll_ns = std::min(2 * poll_ns, kLockLastPollNs)) {
+        if (flock(fd, how | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return true;
+        }
+        const Clock::time_point now = Clock::now();
+        if (lock_wait_end_check && lock_wait_end_check()) {
+            deadline = std::min(deadline, now + std::chrono::milliseconds(kLockGraceMs));
+        }
+        if (now >= deadline) {
+            return false;
+        }
+        const timespec pause = {0, poll_ns};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+Clock::time_point lock_deadline()
+{
+    return Clock::now() + std::chrono::milliseconds(kLockWaitMs);
+}
+
+// Opens a state file to lock or read it: never through a link, never waiting on a FIFO. A file
+// that may be written but not read still takes a lock.
+int open_state_file(const std::string& target, bool write_too)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = open(target.c_str(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == EACCES && write_too) {
+        return open(target.c_str(), O_WRONLY | kFlags);
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string resolve_links(const std::string& path)
 {
     std::string current = path;
     for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !may_follow(current, st)) {
+            return current;
+        }
         char buffer[PATH_MAX];
         const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
         if (n < 0 || n == static_cast<ssize_t>(sizeof buffer)) {
@@ -186,21 +267,39 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
                           int* error)
 {
     bytes.clear();
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int why = errno;
-        fail(error, why);
-        return why == ENOENT ? ReadState::missing : ReadState::unreadable;
-    }
+    const std::string target = resolve_links(path);
+    Clock::time_point deadline = lock_deadline();
+    int fd = -1;
     struct stat st;
     int problem = 0;
-    if (fstat(fd, &st) != 0) {
-        problem = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        problem = EISDIR;
-    } else if (!S_ISREG(st.st_mode)) {
-        problem = kNotRegularFile;
+    for (;;) {
+        // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
+        fd = open_state_file(target, false);
+        if (fd < 0) {
+            const int why = errno == ELOOP && link_problem(target) ? link_problem(target) : errno;
+            fail(error, why);
+            return why == ENOENT ? ReadState::missing : ReadState::unreadable;
+        }
+        if (fstat(fd, &st) != 0) {
+            problem = errno;
+        } else if (S_ISDIR(st.st_mode)) {
+            problem = EISDIR;
+        } else if (!S_ISREG(st.st_mode)) {
+            problem = kNotRegularFile;
+        }
+        // Shared with other readers; a store rewriting this file in place holds it alone.
+        if (problem != 0 || locks_held > 0) {
+            break;
+        }
+        if (!wait_for_lock(fd, LOCK_SH, deadline)) {
+            problem = kLockHeld;
+            break;
+        }
+        // A store that renamed a new file over this one while the lock was awaited: read the new.
+        if (still_named(fd, target) || Clock::now() >= deadline) {
+            break;
+        }
+        close(fd);
     }
     char buffer[4096];
     while (problem == 0 && bytes.size() < limit) {
@@ -233,6 +332,9 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
 bool write_file_safely(const std::string& path, const std::string& bytes, int* error)
 {
     const std::string target = resolve_links(path);
+    if (const int problem = link_problem(target)) {
+        return fail(error, problem);
+    }
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) {
@@ -281,12 +383,13 @@ bool write_file_safely(const std::string& path, const std::string& bytes, int* e
     return true;
 }
 
-bool write_if_absent(const std::string& path, const std::string& bytes)
+bool write_if_absent(const std::string& path, const std::string& bytes, int* error)
 {
+    fail(error, 0);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) {
-            write_file_safely(path, bytes);
+            write_file_safely(path, bytes, error);
         }
         return true;
     }
@@ -340,6 +443,11 @@ std::string error_text(int error)
     case ENOSPC:
     case EDQUOT:
         return "The disk is full.";
+    case kUntrustedLink:
+        return "It is a link that another user made in a shared folder, and was not followed.";
+    case kLockHeld:
+        return "Another copy of the game is using it, and did not let go of it within " +
+               std::to_string(kLockWaitMs / 1000) + " seconds.";
     default:
         return std::string(std::strerror(error)) + ".";
     }
@@ -361,18 +469,49 @@ std::string home_as_tilde(const std::string& path)
     return path;
 }
 
-StateLock::StateLock(const std::string& path)
-    : fd_(open(directory_of(resolve_links(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+void set_lock_wait_end_check(bool (*ending)())
 {
-    if (fd_ >= 0) {
-        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    lock_wait_end_check = ending;
+}
+
+StateLock::StateLock(const std::string& path)
+{
+    ++locks_held;
+    const std::string target = resolve_links(path);
+    Clock::time_point deadline = lock_deadline();
+    folder_ = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ >= 0 && !wait_for_lock(folder_, LOCK_EX, deadline)) {
+        held_ = false;
+        return;
+    }
+    while ((file_ = open_state_file(target, true)) >= 0) {
+        struct stat st;
+        if (fstat(file_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            break;
+        }
+        if (!wait_for_lock(file_, LOCK_EX, deadline)) {
+            held_ = false;
+            return;
+        }
+        // A store that renamed a new file over this one while the lock was awaited: lock the new.
+        if (still_named(file_, target)) {
+            return;
+        }
+        close(file_);
+        if (Clock::now() >= deadline) {
+            file_ = -1;
+            held_ = false;
+            return;
         }
     }
 }
 
 StateLock::~StateLock()
 {
-    if (fd_ >= 0) {
-        close(fd_);
+    --locks_held;
+    for (const int fd : {file_, folder_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
     }
 }

@@ -10,22 +10,32 @@
 // given, and there is more.
 enum class ReadState { read, too_long, missing, unreadable };
 
-// The error value for a FIFO, device or socket where a state file should be (errno has none).
+// Error values for what errno has no word for: a FIFO, device or socket where a state file should
+// be; a link that is not followed (see resolve_links); another copy of the game that holds the
+// state file's lock for longer than a store waits.
 constexpr int kNotRegularFile = -1;
+constexpr int kUntrustedLink = -2;
+constexpr int kLockHeld = -3;
 
 // The file a state file's name leads to: the name itself, or the end of its chain of symbolic
 // links (a relative link counts from the link's folder). A dangling link leads to the missing file
-// it names.
+// it names. A link in a folder that anyone may write to and only owners may delete from (the
+// sticky bit, as /tmp) is followed only when it is the player's own or the folder owner's: any
+// other user could have planted it there to have the game write where that user may not. The
+// chain stops at such a link, and the path returned is the link itself.
 std::string resolve_links(const std::string& path);
 
-// Reads at most limit bytes of the regular file at path (links followed) into bytes. Opening never
-// waits on a FIFO; a FIFO, device or folder in the file's place is unreadable. When error is given
-// it receives the errno value (or kNotRegularFile) that explains a failure.
+// Reads at most limit bytes of the regular file at path (links followed as resolve_links does)
+// into bytes, sharing the state file's lock (see StateLock) so that a store rewriting it in place
+// is never seen half-done. Opening never waits on a FIFO; a FIFO, device or folder in the file's
+// place is unreadable, and so is a link that is not followed. When error is given it receives the
+// errno value (or one of the values above) that explains a failure.
 ReadState read_state_file(const std::string& path, std::size_t limit, std::string& bytes,
                           int* error = nullptr);
 
 // Replaces the file that path leads to with bytes; a symbolic link stays a link and the new bytes
-// land in the file it names. The bytes go to a new file of an unpredictable name beside that file,
+// land in the file it names. A link that is not followed is left as it is, and nothing is written
+// (kUntrustedLink). The bytes go to a new file of an unpredictable name beside that file,
 // are flushed and synced, and that file is renamed over it, so a crash, a kill or a full disk
 // leaves either the old file or the new one, never a mixture. Where the folder refuses a new file
 // but the file itself may be written, the file is rewritten in place instead, its space reserved
@@ -37,8 +47,9 @@ bool write_file_safely(const std::string& path, const std::string& bytes, int* e
 // Ships a default: writes bytes to path with write_file_safely when nothing at all has that name.
 // A file that exists keeps whatever it holds. A symbolic link to a missing file is left alone
 // too: it may name a disk that is not mounted, or a file moved away, and a fresh file there would
-// hide the player's own when it comes back. Returns false for such a link, and true otherwise.
-bool write_if_absent(const std::string& path, const std::string& bytes);
+// hide the player's own when it comes back. Returns false for such a link, and true otherwise;
+// error, when given, receives why a write that was due failed, and is 0 when none failed.
+bool write_if_absent(const std::string& path, const std::string& bytes, int* error = nullptr);
 
 // Removes the temporary files that writes of path killed between creating and renaming them left
 // beside the file path leads to. Only names of the game's own making are considered, and only a
@@ -51,10 +62,23 @@ std::string error_text(int error);
 // A path as the player is shown it: the home folder, and anything under it, written with "~".
 std::string home_as_tilde(const std::string& path);
 
-// While alive, holds an advisory lock that every other copy of the game waits for before it
-// reads the state file at path to write it again. The lock is taken on the folder that holds the
-// file path leads to, which a rename never replaces. Where the folder cannot be opened the lock is
-// simply not held.
+// Asked several times a second by every wait for a state file's lock: true once the player or the
+// session wants the game to end. From then on a wait goes on for kLockGraceMs at most, so that a
+// store about to get its turn still gets it, and the game ends within a second. None by default.
+void set_lock_wait_end_check(bool (*ending)());
+
+constexpr int kLockWaitMs = 10000; // how long a store waits for another copy of the game
+constexpr int kLockGraceMs = 800;  // how much longer a wait goes on once the game is to end
+
+// While alive, holds the exclusive advisory lock of the state file at path, for a store that
+// reads, merges and writes as one step; every other copy of the game waits for it, and a read
+// (read_state_file) shares it. Two locks make it: one on the folder that holds the file path leads
+// to, which a rename never replaces, and one on the file itself, which a rewrite in place never
+// replaces and which a folder that may not be read still allows; a file renamed over while its lock
+// was awaited is locked anew. What cannot be opened (a missing file, a folder without read
+// permission) is not locked. The wait gives up after kLockWaitMs, or earlier once the game is to
+// end (see set_lock_wait_end_check); held() then says so. Reads made by the thread that holds it
+// take no lock of their own.
 class StateLock
 {
 public:
@@ -63,6 +87,11 @@ public:
     StateLock(const StateLock&) = delete;
     StateLock& operator=(const StateLock&) = delete;
 
+    // False when the wait gave up: another copy holds the lock, and nothing may be written.
+    bool held() const { return held_; }
+
 private:
-    int fd_;
+    int folder_ = -1;
+    int file_ = -1;
+    bool held_ = true;
 };

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """End to end: the game's session ending under it. The X server goes away (killed, as at the end
 of a desktop session) on every screen: the game ends with status 1 and one line, never a crash,
-and a name being typed is stored first. SIGTERM and SIGHUP (a logout) end the game as the close
-button does.
+and a name being typed is stored first. SIGTERM and SIGHUP (a logout), SIGINT and SIGQUIT (the
+terminal) end the game as the close button does, also while a store waits for another copy of the
+game, which is given up after a while with a panel.
 
 BRONDEL_DISPLAY_LOSS_RUNS=20 repeats each screen's case that many times (default 1)."""
 
+import fcntl
 import os
 import signal
 import sys
@@ -14,8 +16,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, picture, setting_file  # noqa: E402
-from test_highscore import (QUIET, name_entry_shows, play_screen, read_table,  # noqa: E402
-                            table_file)
+from test_highscore import (QUIET, dismiss, message_box, name_entry_shows,  # noqa: E402
+                            open_highscores, play_screen, read_table, table_file)
 from test_play import cell_is_empty  # noqa: E402
 
 RUNS = int(os.environ.get("BRONDEL_DISPLAY_LOSS_RUNS", "1"))
@@ -113,6 +115,7 @@ class DisplayLost(unittest.TestCase):
 class EndSignals(unittest.TestCase):
     def test_a_logout_stores_the_name_being_typed_and_ends_elsewhere_at_once(self):
         cases = [(signal.SIGTERM, name_entry), (signal.SIGHUP, name_entry),
+                 (signal.SIGINT, name_entry), (signal.SIGQUIT, name_entry),
                  (signal.SIGTERM, menu), (signal.SIGHUP, playing), (signal.SIGTERM, intro)]
         for signum, screen in cases:
             with self.subTest(signal=signum.name, screen=screen.__name__), Game(
@@ -128,6 +131,72 @@ class EndSignals(unittest.TestCase):
                     self.assertEqual(stored[0], ("kim", 0, 0))
                 else:
                     self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
+
+
+    def test_the_message_box_starts_with_default_signals(self):
+        # The box is a program of its own: blocked or ignored signals would keep a logout from
+        # ending it, and the game waits for it.
+        damaged = table_file([("p", 10, 1)] * 14, check=1)
+        with Game(files=dict(QUIET, **{"highscore.dat": damaged})) as game:
+            game.wait_for_menu(0)
+            open_highscores(game)
+            pid, _ = message_box(game)
+            with open("/proc/%d/status" % pid) as f:
+                masks = dict(line.split(":\t") for line in f.read().splitlines()
+                             if line.startswith(("SigBlk", "SigIgn")))
+            self.assertEqual(int(masks["SigBlk"], 16), 0, masks)
+            self.assertEqual(int(masks["SigIgn"], 16), 0, masks)
+            dismiss(game, pid)
+            game.close_window()
+            self.assertEqual(game.wait_exit(), 0)
+
+
+def hold_folder_lock(game):
+    """Takes the lock another copy of the game would hold while it stores, and returns its file."""
+    fd = os.open(game.workdir, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(fd, fcntl.LOCK_EX)
+    return fd
+
+
+class LockHeldElsewhere(unittest.TestCase):
+    """Enter is pressed in the name entry while another copy holds the table's lock."""
+
+    def test_the_close_button_and_signals_end_the_wait_within_a_second(self):
+        for end in ("close", signal.SIGTERM, signal.SIGINT):
+            with self.subTest(end=str(end)), Game(
+                    files=dict(QUIET, **{"highscore.dat": LOW_TABLE})) as game:
+                name_entry(game)
+                lock = hold_folder_lock(game)
+                game.press("Return")
+                time.sleep(0.5)
+                started = time.monotonic()
+                if end == "close":
+                    game.close_window()
+                    expected = 0
+                else:
+                    game.signal(end)
+                    expected = -end
+                self.assertEqual(game.wait_exit(timeout=5), expected, game.stderr)
+                self.assertLess(time.monotonic() - started, 1.5)
+                os.close(lock)
+                self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
+
+    def test_a_store_gives_up_after_ten_seconds_and_says_so(self):
+        with Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE})) as game:
+            name_entry(game)
+            lock = hold_folder_lock(game)
+            game.press("Return")
+            started = time.monotonic()
+            # The panel's lavender frame, at the left of the screen's middle.
+            game.wait_for(lambda image: image.pixel(17, 250) == (90, 101, 173), timeout=15)
+            self.assertGreater(time.monotonic() - started, 9)
+            os.close(lock)
+            self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
+            game.press("space")
+            game.wait_for_menu(0)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+            self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
 
 
 if __name__ == "__main__":

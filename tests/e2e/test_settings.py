@@ -229,6 +229,18 @@ class SettingsScreenTest(unittest.TestCase):
                 self.assertEqual(game.state("cm.dat"), cm_dat)
                 self.assertEqual(game.state("so.dat"), so_dat)
 
+    def test_a_first_run_that_cannot_store_the_defaults_says_so_and_plays_them(self):
+        # A folder the player may not write to: nothing can be created, not even the table.
+        with Game(files={"cm.dat": None, "so.dat": None}, as_player=True,
+                  prepare=lambda workdir: os.chmod(workdir, 0o555)) as game:
+            game.wait_for(lambda image: image.pixel(17, 250) == (90, 101, 173), timeout=15)
+            game.press("space")
+            open_settings(game)
+            game.wait_for("settings_imusic[0]", *MUSIC_AT)
+            game.wait_for("settings_isound[1]", *SOUND_AT)
+            self.assertIsNone(game.state("cm.dat"))
+            self.assertIsNone(game.state("so.dat"))
+
 
 if __name__ == "__main__":
     unittest.main()
