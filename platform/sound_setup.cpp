@@ -38,6 +38,10 @@ void install_game_sound()
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     }
     set_volume(255, 150);
+}
+
+void load_music_instruments()
+{
     // Left to itself, play_midi reads the instruments a tune needs from patches.dat at every start
     // and never closes the file it read them from: one open file and 4 KB more per tune started,
     // until the game can open no file at all, not even to store a result. Loaded whole here, once,

@@ -1,6 +1,7 @@
 // shell/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
 #include "shell/resources.h"
 
+#include "platform/sound_setup.h"
 #include "store/resource_check.h"
 #include "store/safe_file.h"
 
@@ -186,7 +187,11 @@ std::string shown_directory()
 
 bool load_resources(std::string& error)
 {
-    return load_one("images.dat", kBuiltImages, images, error) && fill_images(error) &&
-           load_one("sounds.dat", kBuiltSounds, fsounds, error) && fill_sounds(error) &&
-           check_patches(error);
+    if (!(load_one("images.dat", kBuiltImages, images, error) && fill_images(error) &&
+          load_one("sounds.dat", kBuiltSounds, fsounds, error) && fill_sounds(error) &&
+          check_patches(error))) {
+        return false;
+    }
+    load_music_instruments();
+    return true;
 }

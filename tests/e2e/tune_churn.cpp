@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     }
     install_timer();
     install_game_sound();
+    load_music_instruments();
     fsounds = load_datafile("sounds.dat");
     if (!fsounds) {
         std::fprintf(stderr, "tune_churn: cannot read sounds.dat\n");
