@@ -77,6 +77,7 @@ int main(int argc, char* argv[])
                     (*allegro_error ? std::string(": ") + allegro_error : std::string()));
     }
     watch_display();
+    label_window();
     install_keyboard();
     ask_for_plain_key_repeats();
     set_color_depth(16);
