@@ -45,9 +45,9 @@ int main(int argc, char* argv[])
 {
     // Answered before anything else: no window opens and no file is written for them.
     const Options options = parse_options({argv + 1, argv + argc});
-    if (!options.refused.empty()) {
+    if (options.refused) {
         std::fprintf(stderr, "brondel: unknown option '%s' (brondel --help lists the options)\n",
-                     options.refused.c_str());
+                     options.refused->c_str());
         return 2;
     }
     if (options.help) {

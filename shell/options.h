@@ -1,6 +1,7 @@
 // shell/options.h: the command line, answered before the library or any file is touched.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@
 struct Options {
     bool help = false;
     bool version = false;
-    // The first argument that is none of the options below; empty when every one is.
-    std::string refused;
+    // The first argument that is none of the options below (an empty one too); none when every
+    // argument is an option.
+    std::optional<std::string> refused;
 };
 
 // One option: as it is typed, the switch it sets, and its line in the usage.
