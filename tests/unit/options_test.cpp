@@ -46,7 +46,8 @@ TEST(Options, UsageNamesEveryOptionAndThePlayersFolder)
     EXPECT_NE(usage_text("").find("$XDG_DATA_HOME/brondel"), std::string::npos);
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
-        EXPECT_LE(end - start, 80u) << "a line wider than a terminal: " << text.substr(start, end - start);
+        EXPECT_LE(end - start, 80u)
+            << "a line wider than a terminal: " << text.substr(start, end - start);
     }
 }
 
