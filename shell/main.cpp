@@ -1,4 +1,5 @@
-// shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
+// shell/main.cpp: the program's entry: the command line and the resources, the library, the window
+// and the sound, then the game.
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/resources.h"

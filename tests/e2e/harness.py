@@ -50,6 +50,7 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.close_window()          the window's close button (a WM_DELETE_WINDOW message)
   game.lose_display()          kills the game's X server, as the end of a desktop session does
   game.signal(signum)          sends the game a signal (SIGTERM, SIGHUP: a logout)
+  game.pid                     the game's process id (of the prefix when one is given)
   game.capture() -> Image      the window's 400 x 500 pixels now; a window enlarged by s must
                                show every pixel as an s x s square, and is reduced by s
   game.capture_window() -> Image   the window's pixels at its own size
@@ -479,6 +480,11 @@ class Game:
 
     def signal(self, signum):
         os.kill(self._game.pid, signum)
+
+    @property
+    def pid(self):
+        """The process id of what was started: the game, unless a prefix runs it."""
+        return self._game.pid
 
     # -- looking -----------------------------------------------------------------------------
 

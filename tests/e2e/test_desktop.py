@@ -126,7 +126,7 @@ class WindowIdentity(unittest.TestCase):
             game.close_window()
             self.assertEqual(game.wait_exit(), 0)
         lines = {line.split("=")[0].split(":")[0].strip(): line for line in props.splitlines()}
-        self.assertEqual(lines.get("_NET_WM_PID"), "_NET_WM_PID = %d" % game._game.pid)
+        self.assertEqual(lines.get("_NET_WM_PID"), "_NET_WM_PID = %d" % game.pid)
         self.assertEqual(lines.get("WM_CLIENT_MACHINE"),
                          'WM_CLIENT_MACHINE = "%s"' % socket.gethostname())
         icons = net_wm_icons(lines["_NET_WM_ICON"])
