@@ -2,6 +2,8 @@
 // screens.
 #include "platform/window_scale.h"
 
+#include "platform/window_place.h"
+
 #include <allegro.h>
 
 #include <X11/Xlib.h>
@@ -39,12 +41,13 @@ bool contains(const Monitor& m, int x, int y)
     return x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height;
 }
 
-// The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none.
-int scale_from_display()
+// The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none. Of
+// them, the one monitor_for_pointer chooses; false when the display cannot be opened.
+bool monitor_from_display(Monitor& chosen)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        return 1;
+        return false;
     }
     const Window root = DefaultRootWindow(display);
     std::vector<Monitor> monitors;
@@ -79,7 +82,8 @@ int scale_from_display()
     XQueryPointer(display, root, &root_back, &child, &pointer_x, &pointer_y, &window_x, &window_y,
                   &buttons);
     XCloseDisplay(display);
-    return scale_for_monitors(monitors, pointer_x, pointer_y);
+    chosen = *monitor_for_pointer(monitors, pointer_x, pointer_y);
+    return true;
 }
 
 // The library shuts the graphics down at exit with whatever `screen` then is: give it back its
@@ -192,7 +196,8 @@ int fitting_scale(int width, int height)
     return s;
 }
 
-int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y)
+const Monitor* monitor_for_pointer(const std::vector<Monitor>& monitors, int pointer_x,
+                                   int pointer_y)
 {
     const Monitor* chosen = nullptr;
     for (const Monitor& m : monitors) {
@@ -209,6 +214,12 @@ int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int 
     if (!chosen && !monitors.empty()) {
         chosen = &monitors.front();
     }
+    return chosen;
+}
+
+int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y)
+{
+    const Monitor* chosen = monitor_for_pointer(monitors, pointer_x, pointer_y);
     return chosen ? fitting_scale(chosen->width, chosen->height) : 1;
 }
 
@@ -232,8 +243,11 @@ int open_game_window()
                      "monitor's size decides the scale\n",
                      value, kMaxScale);
     }
+    // The monitor is wanted even when the scale is given: the window is placed on it.
+    Monitor monitor{};
+    const bool monitor_known = monitor_from_display(monitor);
     if (s == 0) {
-        s = scale_from_display();
+        s = monitor_known ? fitting_scale(monitor.width, monitor.height) : 1;
     }
     if (s > 1) {
         // Only the window takes the other depth: the pictures are loaded and drawn at 16 bits.
@@ -242,13 +256,20 @@ int open_game_window()
             set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth * s, kGameHeight * s, 0, 0) == 0;
         set_color_depth(16);
         if (opened && redirect_screen(s)) {
+            if (monitor_known) {
+                place_window(monitor, kGameWidth * s, kGameHeight * s);
+            }
             return 0;
         }
         std::fprintf(stderr, "brondel: cannot open a %dx%d window%s%s; opening a %dx%d one\n",
                      kGameWidth * s, kGameHeight * s, *allegro_error ? ": " : "", allegro_error,
                      kGameWidth, kGameHeight);
     }
-    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth, kGameHeight, 0, 0);
+    const int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth, kGameHeight, 0, 0);
+    if (opened == 0 && monitor_known) {
+        place_window(monitor, kGameWidth, kGameHeight);
+    }
+    return opened;
 }
 
 int window_scale()

@@ -13,9 +13,12 @@ struct Monitor {
 // desktop panel beside it, fits a monitor of width x height; 1 when not even that fits.
 int fitting_scale(int width, int height);
 
-// The scale for the monitor under the pointer at (pointer_x, pointer_y), where the desktop opens
-// a new window; for the primary monitor (else the first) when the pointer is on none. 1 when no
-// monitor is known.
+// The monitor under the pointer at (pointer_x, pointer_y), where the desktop opens a new window;
+// the primary monitor (else the first) when the pointer is on none. Null when no monitor is known.
+const Monitor* monitor_for_pointer(const std::vector<Monitor>& monitors, int pointer_x,
+                                   int pointer_y);
+
+// The scale for monitor_for_pointer's monitor; 1 when no monitor is known.
 int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y);
 
 // BRONDEL_SCALE's value as a scale from 1 to kMaxScale, or 0 when it is unset or not such a
@@ -23,10 +26,11 @@ int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int 
 constexpr int kMaxScale = 10;
 int scale_from_environment(const char* value);
 
-// Opens the 16-bit game window, enlarged by BRONDEL_SCALE or else by the scale that fits the
-// monitor; a larger window that cannot be opened gives way to the plain 400 x 500 one. At a scale
-// above 1 the game goes on drawing a 400 x 500 picture, `screen`, and show_picture() puts it into
-// the window. The result is set_gfx_mode's: 0 when the window is open.
+// Opens the 16-bit game window on the monitor under the pointer (see place_window), enlarged by
+// BRONDEL_SCALE or else by the scale that fits that monitor; a larger window that cannot be opened
+// gives way to the plain 400 x 500 one. At a scale above 1 the game goes on drawing a 400 x 500
+// picture, `screen`, and show_picture() puts it into the window. The result is set_gfx_mode's: 0
+// when the window is open.
 int open_game_window();
 
 // The scale the window was opened at; 1 before it is opened.

@@ -1,5 +1,8 @@
-// shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
+// shell/main.cpp: the program's entry: the command line and the resources, the library, the window
+// and the sound, then the game.
 #include "shell/game.h"
+#include "shell/options.h"
+#include "shell/resources.h"
 #include "platform/library_start.h"
 #include "platform/session_end.h"
 #include "platform/sound_setup.h"
@@ -7,6 +10,7 @@
 #include "platform/window_scale.h"
 #include "platform/keys.h"
 #include "platform/waits.h"
+#include "store/safe_file.h"
 
 #include <allegro.h>
 
@@ -25,10 +29,41 @@ int fail(const std::string& what)
     return 1;
 }
 
+// The usage or the version, on standard output; a write that fails (a full disk, a closed pipe)
+// fails the program, as it does any other command's.
+int answer(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        return fail("cannot write to standard output: " + error_text(errno));
+    }
+    return 0;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    // Answered before anything else: no window opens and no file is written for them.
+    const Options options = parse_options({argv + 1, argv + argc});
+    if (options.refused) {
+        std::fprintf(stderr, "brondel: unknown option '%s' (brondel --help lists the options)\n",
+                     options.refused->c_str());
+        return 2;
+    }
+    if (options.help) {
+        const std::string folder = player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        return answer(usage_text(folder.empty() ? folder : home_as_tilde(folder)));
+    }
+    if (options.version) {
+        return answer(version_text());
+    }
+    // A folder that is not the game's is left as it was: no window, no default settings.
+    std::string error;
+    if (!check_resources(error)) {
+        return fail(error);
+    }
+
     // A file-size limit must refuse a write like a full disk does, not end the game: the store
     // then fails with the old file whole, and the player is told.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -43,6 +78,7 @@ int main()
                     (*allegro_error ? std::string(": ") + allegro_error : std::string()));
     }
     watch_display();
+    label_window();
     install_keyboard();
     ask_for_plain_key_repeats();
     set_color_depth(16);
@@ -55,7 +91,6 @@ int main()
     watch_end_signals();
     install_game_sound();
 
-    std::string error;
     if (!init_game(error)) {
         return fail(error);
     }

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 DATAFILE* images = nullptr;
 DATAFILE* fsounds = nullptr;
 
@@ -183,6 +185,17 @@ std::string shown_directory()
         return "the current directory";
     }
     return home_as_tilde(buffer);
+}
+
+bool check_resources(std::string& error)
+{
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer) && errno == ENOENT) {
+        error = "the folder the game was started in no longer exists";
+        return false;
+    }
+    return check_resource_file("images.dat", kBuiltImages, shown_directory(), error) &&
+           check_resource_file("sounds.dat", kBuiltSounds, shown_directory(), error);
 }
 
 bool load_resources(std::string& error)

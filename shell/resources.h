@@ -55,6 +55,12 @@ struct SoundSlot {
 extern const ImageSlot kImageSlots[kImageCount];
 extern const SoundSlot kSoundSlots[kSoundCount];
 
+// Before the window opens and before anything is written: the folder the game runs in is still
+// there, and images.dat and sounds.dat in it are the ones built with the game. On failure returns
+// false with error set to one line, as load_resources does, so a folder that is not the game's is
+// left exactly as it was.
+bool check_resources(std::string& error);
+
 // Loads images.dat and sounds.dat from the working directory and fills every handle. Call after
 // set_color_depth(16). On failure returns false and sets error to one line naming what failed and
 // where it looked.

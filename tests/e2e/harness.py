@@ -18,7 +18,7 @@ the Python standard library is used; run the tests with /usr/bin/python3.
                 self.assertEqual(game.wait_exit(), 0)
 
 Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True,
-     program=None, screen=XVFB_SCREEN, env=None)
+     program=None, screen=XVFB_SCREEN, env=None, args=(), desktop=None)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
         cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out, and one
         mapped to a function is made by calling it with the path (a directory, a FIFO...).
@@ -36,6 +36,10 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
     program: another copy of brondel to run (the music's patches.dat is looked for beside it).
     screen: the Xvfb screen, "WxHxDEPTH"; the default is too small for the window to scale up.
     env: variables added to the game's environment (BRONDEL_SCALE is otherwise left out).
+    args: the game's command-line arguments.
+    desktop: called with the game once its display is up, before the game starts, to set the
+        display up (monitors, the pointer, a window manager); the processes it returns are ended
+        with the display. game.run_x and game.display are usable in it.
   Entering the `with` block starts the game (and, with a display, waits for its window).
   game.press(key, hold=0.1)    press and release one key (xdotool keysym names: Up, Down, Left,
                                Right, Return, space, Escape, BackSpace, p, a..z); the key stays
@@ -46,6 +50,7 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.close_window()          the window's close button (a WM_DELETE_WINDOW message)
   game.lose_display()          kills the game's X server, as the end of a desktop session does
   game.signal(signum)          sends the game a signal (SIGTERM, SIGHUP: a logout)
+  game.pid                     the game's process id (of the prefix when one is given)
   game.capture() -> Image      the window's 400 x 500 pixels now; a window enlarged by s must
                                show every pixel as an s x s square, and is reduced by s
   game.capture_window() -> Image   the window's pixels at its own size
@@ -277,8 +282,11 @@ class Game:
 
     def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
                  display=True, prefix=(), as_player=False, prepare=None, program=None,
-                 screen=XVFB_SCREEN, env=None):
+                 screen=XVFB_SCREEN, env=None, args=(), desktop=None):
         self.prefix = list(prefix)
+        self.args = list(args)
+        self.desktop = desktop
+        self._desktop_procs = []
         self.as_player = as_player
         self.prepare = prepare
         self.program = program or BRONDEL
@@ -334,7 +342,7 @@ class Game:
             f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
                     'pcm.nullpcm { type null }\n' % self.audio_path)
 
-        command = self.prefix + [self.program]
+        command = self.prefix + [self.program] + self.args
         if self.as_player:
             for folder in (self._root, self.workdir, self.home):
                 os.chmod(folder, 0o777)
@@ -349,6 +357,8 @@ class Game:
         if self.use_display:
             self._start_xvfb()
             env["DISPLAY"] = self.display
+            if self.desktop:
+                self._desktop_procs = list(self.desktop(self) or [])
         if self.faketime is not None:
             seconds = self.faketime
             if isinstance(seconds, str):
@@ -425,13 +435,14 @@ class Game:
         return self._game.returncode
 
     def stop(self):
-        for proc in (self._game, self._xvfb):
+        procs = [self._game, *self._desktop_procs, self._xvfb]
+        for proc in procs:
             if proc is not None and proc.poll() is None:
                 try:
                     os.killpg(proc.pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
-        for proc in (self._game, self._xvfb):
+        for proc in procs:
             if proc is not None:
                 proc.communicate()
         shutil.rmtree(self._root, ignore_errors=True)
@@ -469,6 +480,11 @@ class Game:
 
     def signal(self, signum):
         os.kill(self._game.pid, signum)
+
+    @property
+    def pid(self):
+        """The process id of what was started: the game, unless a prefix runs it."""
+        return self._game.pid
 
     # -- looking -----------------------------------------------------------------------------
 

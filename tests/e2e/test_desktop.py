@@ -1,13 +1,19 @@
 #!/usr/bin/python3
-"""End to end: the window as the desktop sees it, its class (which ties it to the menu entry) and
-its icon, read back from the X server."""
+"""End to end: the window as the desktop sees it, its class (which ties it to the menu entry), its
+icons, its process and its place among several monitors under a real window manager, read back
+from the X server."""
 
 import ctypes
 import ctypes.util
 import os
 import re
+import socket
+import subprocess
 import sys
+import time
 import unittest
+
+import PIL.Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import BUILD_DIR, Game, setting_file  # noqa: E402
@@ -15,6 +21,9 @@ from harness import BUILD_DIR, Game, setting_file  # noqa: E402
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DESKTOP_ENTRY = os.path.join(REPO, "packaging", "brondel.game.brondel.desktop")
 ICON_XPM = os.path.join(BUILD_DIR, "generated", "brondel_icon.xpm")
+# The icon at each size the build draws, as PNG files beside the XPM.
+SIZED_ICON = os.path.join(BUILD_DIR, "generated", "brondel_icon_%d.png")
+QUIET = {"cm.dat": setting_file(4), "so.dat": setting_file(0)}
 ALL_PLANES = 0xFFFFFFFFFFFFFFFF
 Z_PIXMAP = 2
 
@@ -95,6 +104,108 @@ class WindowOnTheDesktop(unittest.TestCase):
                     wrong.append((x, y, rgb, expected[y][x]))
         self.assertEqual(wrong[:5], [], "%d of %d icon pixels differ from the game's icon"
                          % (len(wrong), width * height))
+
+
+def net_wm_icons(xprop_value):
+    """The icons of a _NET_WM_ICON printed by xprop as numbers: {size: [ARGB, ...]}."""
+    values = [int(v) for v in xprop_value.split("=", 1)[1].split(",")]
+    icons = {}
+    while values:
+        width, height = values[:2]
+        icons[(width, height)] = values[2:2 + width * height]
+        values = values[2 + width * height:]
+    return icons
+
+
+class WindowIdentity(unittest.TestCase):
+    def test_the_window_names_its_process_and_machine_and_carries_every_icon_size(self):
+        with Game(files=QUIET) as game:
+            props = game.run_x("xprop", "-id", str(game.window), "-notype", "-f",
+                               "_NET_WM_ICON", "32c", "=$0+", "_NET_WM_PID",
+                               "WM_CLIENT_MACHINE", "_NET_WM_ICON").stdout
+            game.close_window()
+            self.assertEqual(game.wait_exit(), 0)
+        lines = {line.split("=")[0].split(":")[0].strip(): line for line in props.splitlines()}
+        self.assertEqual(lines.get("_NET_WM_PID"), "_NET_WM_PID = %d" % game.pid)
+        self.assertEqual(lines.get("WM_CLIENT_MACHINE"),
+                         'WM_CLIENT_MACHINE = "%s"' % socket.gethostname())
+        icons = net_wm_icons(lines["_NET_WM_ICON"])
+        self.assertLessEqual({(n, n) for n in (16, 32, 48, 64)}, set(icons))
+        for (width, height), argb in icons.items():
+            with self.subTest(size=width):
+                self.assertEqual(width, height)
+                with PIL.Image.open(SIZED_ICON % width) as png:
+                    expected = [a << 24 | r << 16 | g << 8 | b
+                                for r, g, b, a in png.convert("RGBA").getdata()]
+                self.assertEqual(argb, expected, "the %d-pixel icon differs from the build's"
+                                 % width)
+
+
+# A 1920 x 1200 primary monitor with a 3840 x 2160 one to its right, on one X screen.
+SMALL = (0, 0, 1920, 1200)
+LARGE = (1920, 0, 3840, 2160)
+
+
+def two_monitors_under_openbox(pointer):
+    """The desktop of the issue: openbox, the pointer on the large monitor."""
+    def set_up(game):
+        for name, (x, y, w, h), outputs in (("*small", SMALL, "screen"), ("large", LARGE, "none")):
+            game.run_x("xrandr", "--setmonitor", name,
+                       "%d/500x%d/300+%d+%d" % (w, h, x, y), outputs)
+        game.run_x("xdotool", "mousemove", *map(str, pointer))
+        config = os.path.join(game.home, "openbox.xml")
+        with open(config, "w") as f:
+            f.write("<openbox_config><placement><policy>Smart</policy>"
+                    "<monitor>Primary</monitor></placement></openbox_config>\n")
+        wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
+                              env=dict(os.environ, DISPLAY=game.display, HOME=game.home),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+        # Managing starts once openbox owns the screen's window manager selection.
+        deadline = time.monotonic() + 10
+        while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in game.run_x(
+                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout:
+            if time.monotonic() > deadline:
+                raise AssertionError("openbox did not start")
+            time.sleep(0.05)
+        return [wm]
+    return set_up
+
+
+def client_area(game):
+    """Where the window's own pixels lie on the X screen: x, y, width, height."""
+    info = game.run_x("xwininfo", "-id", str(game.window)).stdout
+    field = {k.strip(): v.strip() for k, v in
+             (line.split(":", 1) for line in info.splitlines() if ":" in line)}
+    return tuple(int(field[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                         "Width", "Height"))
+
+
+def lies_on(area, monitor):
+    x, y, w, h = area
+    mx, my, mw, mh = monitor
+    return mx <= x and my <= y and x + w <= mx + mw and y + h <= my + mh
+
+
+class WindowPlace(unittest.TestCase):
+    def test_the_window_opens_on_the_monitor_that_chose_its_scale(self):
+        # Openbox puts a new window on the primary monitor; the scale follows the pointer.
+        cases = [("the pointer on the large monitor", (3000, 1000), LARGE, (1600, 2000)),
+                 ("the pointer on the primary", (500, 500), SMALL, (800, 1000))]
+        for what, pointer, monitor, size in cases:
+            with self.subTest(what):
+                with Game(files=QUIET, screen="5760x2160x24",
+                          desktop=two_monitors_under_openbox(pointer)) as game:
+                    # The move is asked for right after the window shows.
+                    deadline = time.monotonic() + 5
+                    while not lies_on(client_area(game), monitor) and \
+                            time.monotonic() < deadline:
+                        time.sleep(0.1)
+                    area = client_area(game)
+                    game.close_window()
+                    self.assertEqual(game.wait_exit(), 0)
+                self.assertEqual(area[2:], size)
+                self.assertTrue(lies_on(area, monitor), "the window lies at %s" % (area,))
 
 
 if __name__ == "__main__":

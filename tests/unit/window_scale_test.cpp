@@ -1,5 +1,7 @@
-// tests/unit/window_scale_test.cpp: the window's scale from the monitors and from BRONDEL_SCALE.
+// tests/unit/window_scale_test.cpp: the window's scale from the monitors and from BRONDEL_SCALE,
+// and its place on the monitor that chose it.
 #include "platform/window_scale.h"
+#include "platform/window_place.h"
 
 #include <gtest/gtest.h>
 
@@ -89,5 +91,55 @@ TEST(WindowScale, EnvironmentValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         EXPECT_EQ(scale_from_environment(c.value), c.scale);
+    }
+}
+
+TEST(WindowPlace, CentredOnTheChosenMonitor)
+{
+    // A 1920x1200 primary on the left, a 3840x2160 monitor to its right, a third below it.
+    const Monitor left{0, 0, 1920, 1200, true};
+    const Monitor right{1920, 0, 3840, 2160, false};
+    const Monitor below{1920, 2160, 1280, 1024, false};
+    const struct {
+        const char* what;
+        Monitor monitor;
+        int width, height;
+        WindowSpot spot;
+    } cases[] = {
+        {"scale 2 on the primary", left, 800, 1000, {560, 100}},
+        {"scale 4 on the large one", right, 1600, 2000, {3040, 80}},
+        {"plain on the one below", below, 400, 500, {2360, 2422}},
+        {"larger than the monitor: from its top left", below, 1600, 2000, {1920, 2160}},
+        {"wider only", left, 2400, 500, {0, 350}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowSpot spot = spot_on_monitor(c.monitor, c.width, c.height);
+        EXPECT_EQ(spot.x, c.spot.x);
+        EXPECT_EQ(spot.y, c.spot.y);
+        if (c.width <= c.monitor.width && c.height <= c.monitor.height) {
+            EXPECT_TRUE(lies_on(c.monitor, spot.x, spot.y, c.width, c.height));
+        }
+    }
+}
+
+TEST(WindowPlace, LiesOnlyWhollyOnTheMonitor)
+{
+    const Monitor right{1920, 0, 3840, 2160, false};
+    const struct {
+        const char* what;
+        int x, y, width, height;
+        bool on;
+    } cases[] = {
+        {"filling it exactly", 1920, 0, 3840, 2160, true},
+        {"inside", 3000, 100, 1600, 2000, true},
+        {"on the monitor to its left", 0, 20, 1600, 2000, false},
+        {"across the edge between them", 1000, 20, 1600, 2000, false},
+        {"one row below it", 3000, 161, 1600, 2000, false},
+        {"one column past its right edge", 4161, 0, 1600, 2000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lies_on(right, c.x, c.y, c.width, c.height), c.on);
     }
 }

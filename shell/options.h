@@ -1,0 +1,40 @@
+// shell/options.h: the command line, answered before the library or any file is touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for. Every option is a switch: the game takes no values.
+struct Options {
+    bool help = false;
+    bool version = false;
+    // The first argument that is none of the options below (an empty one too); none when every
+    // argument is an option.
+    std::optional<std::string> refused;
+};
+
+// One option: as it is typed, the switch it sets, and its line in the usage.
+struct OptionRow {
+    const char* name;
+    bool Options::*flag;
+    const char* meaning;
+};
+
+// Every option the game knows; a new one is a row here and a switch in Options.
+extern const std::vector<OptionRow> kOptionRows;
+
+// The arguments after the program's name, read against kOptionRows. An option given twice counts
+// once; an argument that is no option (a file name, "-h", "--help=x") is refused.
+Options parse_options(const std::vector<std::string>& arguments);
+
+// The folder the brondel command runs the game in: $XDG_DATA_HOME/brondel where XDG_DATA_HOME is
+// an absolute path, else $HOME/.local/share/brondel; empty when neither can be formed.
+std::string player_folder(const char* xdg_data_home, const char* home);
+
+// What --help prints: the options, the keys, where the player's files are kept (shown_folder, the
+// player's folder as the player knows it, or empty when there is none) and the environment.
+std::string usage_text(const std::string& shown_folder);
+
+// What --version prints.
+std::string version_text();

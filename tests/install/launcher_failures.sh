@@ -1,0 +1,79 @@
+#!/bin/sh
+# The installed launcher's answers: every failure the manual page lists is one line on standard
+# error with status 1, --help and --version need no player's directory, a relative XDG_DATA_HOME
+# is ignored, and an unknown option is status 2.
+#   launcher_failures.sh BUILD_DIR
+set -u
+build=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/brondel-launcher.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+DESTDIR=$work/stage cmake --install "$build" --prefix /opt/brondel-test >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; exit 1; }
+root=$work/stage/opt/brondel-test
+launcher=$root/bin/brondel
+mkdir "$work/home" "$work/elsewhere" "$work/base"
+: >"$work/base/brondel"
+
+# check WHAT STATUS STDERR-PATTERN STDOUT-PATTERN COMMAND...: the launcher's status, its standard
+# error (one line matching the pattern, or nothing for an empty pattern) and its standard output
+# (matching the pattern, or empty).
+check() {
+    what=$1 status=$2 err_pattern=$3 out_pattern=$4
+    shift 4
+    (cd "$work/elsewhere" && "$@") >"$work/out" 2>"$work/err"
+    got=$?
+    lines=$(wc -l <"$work/err")
+    problem=
+    if [ $got -ne "$status" ]; then
+        problem="status $got, not $status"
+    elif [ -n "$err_pattern" ] && { [ "$lines" -ne 1 ] || ! grep -q -- "$err_pattern" "$work/err"; }; then
+        problem="standard error is not one line matching '$err_pattern'"
+    elif [ -z "$err_pattern" ] && [ "$lines" -ne 0 ]; then
+        problem="standard error is not empty"
+    elif [ -n "$out_pattern" ] && ! grep -q -- "$out_pattern" "$work/out"; then
+        problem="standard output does not match '$out_pattern'"
+    elif [ -z "$out_pattern" ] && [ -s "$work/out" ]; then
+        problem="standard output is not empty"
+    fi
+    if [ -n "$problem" ]; then
+        echo "FAIL: $what: $problem" >&2
+        sed 's/^/  stderr: /' "$work/err" >&2
+        failed=1
+    else
+        echo "ok: $what"
+    fi
+}
+
+check "HOME unset" 1 "^brondel: HOME is not set" "" \
+    env -u HOME -u XDG_DATA_HOME -u DISPLAY "$launcher"
+check "--help with HOME unset" 0 "" "^Usage: brondel" \
+    env -u HOME -u XDG_DATA_HOME -u DISPLAY "$launcher" --help
+check "--version" 0 "" "^brondel [0-9]" \
+    env -u XDG_DATA_HOME -u DISPLAY HOME="$work/home" "$launcher" --version
+[ -z "$(find "$work/home" "$work/elsewhere" -mindepth 1)" ] ||
+    { echo "FAIL: --help or --version wrote files" >&2; failed=1; }
+check "an unknown option" 2 "^brondel: unknown option '--bogus'" "" \
+    env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" --bogus
+rm -rf "$work/home/brondel"
+
+# The game itself then fails for want of a display, after the directory is prepared.
+check "a relative XDG_DATA_HOME" 1 "^brondel: no display" "" \
+    env -u DISPLAY XDG_DATA_HOME=data HOME="$work/home" "$launcher"
+[ -L "$work/home/.local/share/brondel/images.dat" ] && [ ! -e "$work/elsewhere/data" ] ||
+    { echo "FAIL: a relative XDG_DATA_HOME was not ignored" >&2; failed=1; }
+
+check "a file in the directory's place" 1 "^brondel: cannot use $work/base/brondel: it is not a directory$" "" \
+    env -u DISPLAY XDG_DATA_HOME="$work/base" "$launcher"
+check "a directory that cannot be made" 1 "^brondel: cannot create /proc/brondel-test/brondel: " "" \
+    env -u DISPLAY XDG_DATA_HOME=/proc/brondel-test "$launcher"
+
+rm "$root/share/brondel/sounds.dat"
+check "a resource file missing" 1 "^brondel: .*/share/brondel/sounds.dat is missing$" "" \
+    env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher"
+rm "$root/lib/brondel/brondel"
+check "the game missing" 1 "^brondel: the game is not installed: .*/lib/brondel/brondel is missing$" "" \
+    env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher"
+
+exit $failed

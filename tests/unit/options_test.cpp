@@ -1,0 +1,72 @@
+// tests/unit/options_test.cpp: the command line and the player's folder that --help names.
+#include "shell/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+TEST(Options, ReadAgainstTheTable)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        bool help, version;
+        std::optional<std::string> refused;
+    } cases[] = {
+        {{}, false, false, {}},
+        {{"--help"}, true, false, {}},
+        {{"--version"}, false, true, {}},
+        {{"--version", "--help", "--help"}, true, true, {}},
+        // Near misses are refused, not taken for the option they resemble.
+        {{"-h"}, false, false, "-h"},
+        {{"--help=yes"}, false, false, "--help=yes"},
+        {{"--HELP"}, false, false, "--HELP"},
+        {{"help"}, false, false, "help"},
+        {{""}, false, false, ""},
+        {{"--help", "highscore.dat", "--bad"}, true, false, "highscore.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Options options = parse_options(c.arguments);
+        EXPECT_EQ(options.help, c.help);
+        EXPECT_EQ(options.version, c.version);
+        EXPECT_EQ(options.refused, c.refused);
+    }
+}
+
+TEST(Options, UsageNamesEveryOptionAndThePlayersFolder)
+{
+    const std::string text = usage_text("~/games/brondel");
+    for (const OptionRow& row : kOptionRows) {
+        EXPECT_NE(text.find(std::string("  ") + row.name + " "), std::string::npos) << row.name;
+    }
+    EXPECT_NE(text.find("runs it in ~/games/brondel."), std::string::npos) << text;
+    EXPECT_NE(text.find("BRONDEL_SCALE"), std::string::npos);
+    EXPECT_NE(usage_text("").find("$XDG_DATA_HOME/brondel"), std::string::npos);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        EXPECT_LE(end - start, 80u)
+            << "a line wider than a terminal: " << text.substr(start, end - start);
+    }
+}
+
+TEST(Options, PlayersFolderFollowsTheBaseDirectoryRules)
+{
+    const struct {
+        const char *xdg, *home, *folder;
+    } cases[] = {
+        {"/data", "/home/ann", "/data/brondel"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/brondel"},
+        {"", "/home/ann", "/home/ann/.local/share/brondel"},
+        {"data", "/home/ann", "/home/ann/.local/share/brondel"},
+        {"./data", nullptr, ""},
+        {nullptr, "", ""},
+        {"/data", nullptr, "/data/brondel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(player_folder(c.xdg, c.home), c.folder);
+    }
+}
