@@ -22,7 +22,7 @@ constexpr unsigned long kLibraryThreadSlackNs = 8'000'000;
 int start_library()
 {
     // The slack is inherited by the one thread install_allegro starts; 0 gives the default (50 us)
-    // back, so the timer thread started later keeps the 240 Hz tick on time.
+    // back, so the game's own sleeps and the music's timer thread started later wake on time.
     prctl(PR_SET_TIMERSLACK, kLibraryThreadSlackNs, 0, 0, 0);
     const int installed = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
     prctl(PR_SET_TIMERSLACK, 0, 0, 0, 0);

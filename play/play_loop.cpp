@@ -14,7 +14,10 @@ constexpr int kTurnRepeat = 34; // a held turn key acts every third window
 // A held Left or Right moves again only once held 44 ticks (183 ms), so an ordinary tap moves the
 // stone one column; after that it moves in every window, as before.
 constexpr int kShiftDelay = 44;
+// After a pause, P only re-arms, and not before this: the press that ended it never pauses again.
 constexpr int kRearm = 15;
+// P pauses only once held past this after a re-arm (or a game's start), so one press never both
+// re-arms and pauses.
 constexpr int kPauseAgain = 20;
 constexpr int kClockTicks = 240;
 // The clock's guard against stepping twice for one second. Every tick now gets exactly one pass,
@@ -160,9 +163,35 @@ void PlayLoop::land()
     game_.new_stone();
 }
 
+void PlayLoop::announce_start()
+{
+    if (brondel.sound_on == 1) {
+        sound(new_level, kHighPitch);
+    }
+}
+
 PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
 {
     used_keys = 0;
+    if (pause_pressed(t, keys)) {
+        clear_keybuf();
+        return PassEnd::pause;
+    }
+    if (t % kWindow == 0) {
+        const PassEnd end = window(t, keys);
+        if (end != PassEnd::go_on) {
+            return end;
+        }
+    }
+    if (t % game_.fall_interval == 0 && automatic_fall(t) == PassEnd::lost) {
+        return PassEnd::lost;
+    }
+    step_clock(t);
+    return PassEnd::go_on;
+}
+
+bool PlayLoop::pause_pressed(int t, const PlayKeys& keys)
+{
     if (keys.p && pause_state == 1 && last_pause + kRearm < t) {
         pause_state = 0;
         last_pause = t;
@@ -170,89 +199,111 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
     }
     if (keys.p && pause_state == 0 && last_pause + kPauseAgain < t) {
         used_keys |= kKeyP;
+        return true;
+    }
+    return false;
+}
+
+PassEnd PlayLoop::window(int t, const PlayKeys& keys)
+{
+    ++counts.windows;
+    if (keys.down && last_drop + kRepeat < t) {
+        soft_drop(t);
+    }
+    if (keys.esc) {
+        return PassEnd::escape;
+    }
+    if ((keys.up || keys.space) && last_turn + kTurnRepeat < t && last_shift + kRepeat < t) {
+        turn(t);
+    }
+    shift(t, keys);
+    if (game_.lost == 1 && t > kLostNoticed) {
+        return PassEnd::lost;
+    }
+    return PassEnd::go_on;
+}
+
+void PlayLoop::soft_drop(int t)
+{
+    // The fall is tested before the move: a blocked fall lands the stone without a point.
+    if (game_.check_collision(kFall) != 0) {
+        land();
+    } else {
+        game_.stone_fall();
+        game_.set_score(1);
+    }
+    last_drop = t;
+    used_keys |= kKeyDown;
+    clear_keybuf();
+}
+
+void PlayLoop::turn(int t)
+{
+    if (game_.check_collision(kTurn) == 0) {
+        game_.stone_rotate();
+        // Turning the square changes nothing the player can see, so it is silent.
+        if (game_.stone != 1 && brondel.sound_on == 1) {
+            sound(stonemove, kNormalPitch);
+        }
+    }
+    // A refused turn still waits its turn before the next try.
+    last_turn = t;
+    used_keys |= kKeyUp | kKeySpace;
+    clear_keybuf();
+}
+
+void PlayLoop::shift(int t, const PlayKeys& keys)
+{
+    // The first window of a press moves the stone; a held key moves again once it is due.
+    const auto shift_due = [t](int since, int moved_for) {
+        return since != moved_for || t - since >= kShiftDelay;
+    };
+    if (keys.left && last_shift + kRepeat < t && shift_due(keys.left_since, left_moved_for)) {
+        if (game_.check_collision(kLeft) == 0) {
+            game_.stone_left();
+        }
+        last_shift = t;
+        left_moved_for = keys.left_since;
+        used_keys |= kKeyLeft;
         clear_keybuf();
-        return PassEnd::pause;
     }
-
-    if (t % kWindow == 0) {
-        ++counts.windows;
-        if (keys.down && last_drop + kRepeat < t) {
-            // The fall is tested before the move: a blocked fall lands the stone without a point.
-            if (game_.check_collision(kFall) != 0) {
-                land();
-            } else {
-                game_.stone_fall();
-                game_.set_score(1);
-            }
-            last_drop = t;
-            used_keys |= kKeyDown;
-            clear_keybuf();
+    // With both held only Left acts, also while it waits out its delay: Right waits for it.
+    if (keys.right && !keys.left && last_shift + kRepeat < t &&
+        shift_due(keys.right_since, right_moved_for)) {
+        last_shift = t;
+        if (game_.check_collision(kRight) == 0) {
+            game_.stone_right();
         }
-        if (keys.esc) {
-            return PassEnd::escape;
-        }
-        if ((keys.up || keys.space) && last_turn + kTurnRepeat < t && last_shift + kRepeat < t) {
-            if (game_.check_collision(kTurn) == 0) {
-                game_.stone_rotate();
-                // Turning the square changes nothing the player can see, so it is silent.
-                if (game_.stone != 1 && brondel.sound_on == 1) {
-                    sound(stonemove, kNormalPitch);
-                }
-            }
-            // A refused turn still waits its turn before the next try.
-            last_turn = t;
-            used_keys |= kKeyUp | kKeySpace;
-            clear_keybuf();
-        }
-        // The first window of a press moves the stone; a held key moves again once it is due.
-        const auto shift_due = [t](int since, int moved_for) {
-            return since != moved_for || t - since >= kShiftDelay;
-        };
-        if (keys.left && last_shift + kRepeat < t && shift_due(keys.left_since, left_moved_for)) {
-            if (game_.check_collision(kLeft) == 0) {
-                game_.stone_left();
-            }
-            last_shift = t;
-            left_moved_for = keys.left_since;
-            used_keys |= kKeyLeft;
-            clear_keybuf();
-        }
-        // With both held only Left acts, also while it waits out its delay: Right waits for it.
-        if (keys.right && !keys.left && last_shift + kRepeat < t &&
-            shift_due(keys.right_since, right_moved_for)) {
-            last_shift = t;
-            if (game_.check_collision(kRight) == 0) {
-                game_.stone_right();
-            }
-            right_moved_for = keys.right_since;
-            used_keys |= kKeyRight;
-            clear_keybuf();
-        }
-        if (game_.lost == 1 && t > kLostNoticed) {
-            return PassEnd::lost;
-        }
+        right_moved_for = keys.right_since;
+        used_keys |= kKeyRight;
+        clear_keybuf();
     }
+}
 
-    if (t % game_.fall_interval == 0) {
-        ++counts.falls_due;
-        // A soft drop or landing in this window has set last_drop to t and so holds this back.
-        if (last_drop + kRepeat < t) {
-            if (game_.check_collision(kFall) != 0) {
-                land();
-            } else {
-                game_.stone_fall();
-            }
-            last_drop = t;
-            ++counts.falls_done;
-            // Noticed at once, before the next window's keys act on the stone that found no room.
-            if (game_.lost == 1 && t > kLostNoticed) {
-                return PassEnd::lost;
-            }
-        } else {
-            ++counts.falls_held;
-        }
+PassEnd PlayLoop::automatic_fall(int t)
+{
+    ++counts.falls_due;
+    // A soft drop or landing in this window has set last_drop to t and so holds this back.
+    if (last_drop + kRepeat >= t) {
+        ++counts.falls_held;
+        return PassEnd::go_on;
     }
+    if (game_.check_collision(kFall) != 0) {
+        land();
+    } else {
+        game_.stone_fall();
+    }
+    last_drop = t;
+    ++counts.falls_done;
+    // Noticed at once, before the next window's keys act on the stone that found no room.
+    if (game_.lost == 1 && t > kLostNoticed) {
+        return PassEnd::lost;
+    }
+    return PassEnd::go_on;
+}
 
+void PlayLoop::step_clock(int t)
+{
     if (t % kClockTicks == 0 && last_clock + kClockRepeat < t) {
         last_clock = t;
         game_.set_time();
@@ -261,5 +312,4 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
     if (t % kClockReset != 0) {
         last_clock = 0;
     }
-    return PassEnd::go_on;
 }

@@ -92,6 +92,9 @@ class PlayLoop
 public:
     explicit PlayLoop(Play& game);
 
+    // The sound that opens a game, through the sound hook like every other.
+    void announce_start();
+
     // One pass for tick t (t > 0): the pause keys in every pass, the other keys in windows
     // (t a multiple of 16), then the automatic fall and the clock.
     PassEnd pass(int t, const PlayKeys& keys);
@@ -124,6 +127,15 @@ public:
     void (*sound)(SAMPLE* sample, int frequency);
 
 private:
+    // The steps of a pass, in the order they run.
+    bool pause_pressed(int t, const PlayKeys& keys);
+    PassEnd window(int t, const PlayKeys& keys);
+    void soft_drop(int t);
+    void turn(int t);
+    void shift(int t, const PlayKeys& keys);
+    PassEnd automatic_fall(int t);
+    void step_clock(int t);
+
     void land();
 
     Play& game_;

@@ -1,6 +1,7 @@
-// play/play_screen.cpp: the play screen: the tick handler, the game's start and its loop.
+// play/play_screen.cpp: the play screen: the play clock, the game's start and its loop.
 #include "play/play_screen.h"
 
+#include "highscore/highscore_file.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "platform/keys.h"
@@ -9,6 +10,8 @@
 #include <allegro.h>
 
 #include <chrono>
+#include <limits>
+#include <mutex>
 
 std::atomic<int> timer_count{0};
 PlayReport last_play_report;
@@ -18,10 +21,18 @@ namespace
 
 constexpr int kTicksPerSecond = 240;
 
-// The tick the loop sleeps until; the handler wakes it only then, not on every tick.
-std::atomic<int> wake_at{0};
-// Set by every press or release of a play key.
-std::atomic<bool> key_event{false};
+using Clock = std::chrono::steady_clock;
+
+// The play clock: read by the loop and, for the press stamps, by the keyboard thread. The lock
+// keeps a reading on one thread from storing an older count over a newer one, or a count over the
+// 0 that ends play.
+std::mutex clock_mutex;
+Clock::time_point tick_zero;
+bool clock_running = false;
+
+// The tick of the first play key pressed or released since the loop last looked, or kNoKeyEvent.
+constexpr int kNoKeyEvent = std::numeric_limits<int>::max();
+std::atomic<int> first_key_event{kNoKeyEvent};
 PlayInput input;
 
 // Runs on the library's keyboard thread, which wakes the loop after it.
@@ -31,53 +42,77 @@ void on_play_key(int scancode, bool pressed)
     if (which == 0) {
         return;
     }
+    const int now = count_ticks();
     if (pressed) {
-        input.press(which, timer_count.load());
+        input.press(which, now);
     } else {
         input.release(which);
     }
-    key_event = true;
+    int none = kNoKeyEvent;
+    first_key_event.compare_exchange_strong(none, now);
 }
 
-bool tick_or_key_due()
+bool key_event()
 {
-    return timer_count.load() >= wake_at.load() || key_event.load();
+    return first_key_event.load() != kNoKeyEvent;
 }
 
-// Sleeps until tick `until`, a key event or the close button, and returns the counter. The loss of
-// the focus does not wake it: the window that gets the focus is told of a loss too, just before,
-// and the next window's wake finds that undone. The time limit, longer than a window, only guards
-// against a timer that stopped.
+void start_clock()
+{
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    tick_zero = Clock::now();
+    clock_running = true;
+    timer_count = 0;
+}
+
+// The same for every way out of play, so the next game's ticks count from 0 again.
+void stop_clock()
+{
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    clock_running = false;
+    timer_count = 0;
+}
+
+// Milliseconds from now until tick `until` begins, rounded up so the sleep never ends before it.
+int ms_until_tick(int until)
+{
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    // The first moment count_ticks gives `until`: rounded up, as it rounds the ticks down.
+    const Clock::duration at = Clock::duration(std::chrono::seconds(until));
+    const auto due = tick_zero + (at + Clock::duration(kTicksPerSecond - 1)) / kTicksPerSecond;
+    return static_cast<int>(
+        std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count());
+}
+
+// Sleeps until tick `until`, a play key's event or the close button, and returns the tick. The loss
+// of the focus does not wake it: the window that gets the focus is told of a loss too, just before,
+// and the next due tick's wake finds that undone. The keys of other screens' waits and of keys play
+// does not use wake it too, early; it sleeps again.
 int wait_until_tick(int until)
 {
-    wake_at = until;
-    sleep_until(tick_or_key_due, 250);
-    return timer_count.load();
-}
-
-// The same order for every way out of play: the handler goes first, so the next game's ticks
-// count from 0 again.
-void stop_timer()
-{
-    remove_int(timer_callback);
-    timer_count = 0;
+    int now = count_ticks();
+    while (now < until && !key_event() && !window_closed()) {
+        sleep_until(key_event, ms_until_tick(until));
+        now = count_ticks();
+    }
+    return now;
 }
 
 } // namespace
 
-void timer_callback()
+int count_ticks()
 {
-    // Only the tick the loop sleeps until wakes it: a wake on every later tick would keep a
-    // pause or the lost game's key wait, which leave wake_at behind, awake 240 times a second.
-    if (++timer_count == wake_at.load()) {
-        wake_waits();
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    if (clock_running) {
+        timer_count = static_cast<int>((Clock::now() - tick_zero) * kTicksPerSecond /
+                                       std::chrono::seconds(1));
     }
+    return timer_count;
 }
 
 Next init_play()
 {
-    timer_count = 0;
-    install_int_ex(timer_callback, BPS_TO_TIMER(kTicksPerSecond));
+    start_clock();
     // About 24 ticks, so the counter is above 0 when the loop first looks at it.
     pause_ms(100);
     draw_sprite(screen, background, 0, 0);
@@ -94,20 +129,13 @@ namespace
 // for it. False when the close button ended it.
 bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
 {
-    const int paused_at = timer_count.load();
-    // The handler is off while the game waits, which spares its thread 240 wakes a second; the
-    // ticks the pause lasted are counted from the clock instead, as the handler would have.
-    remove_int(timer_callback);
-    const auto pause_start = std::chrono::steady_clock::now();
+    const int paused_at = count_ticks();
     hold_back_keys();
-    const bool closed = wait_key() < 0;
-    const auto paused_for = std::chrono::steady_clock::now() - pause_start;
-    timer_count += static_cast<int>(paused_for * kTicksPerSecond / std::chrono::seconds(1));
-    install_int_ex(timer_callback, BPS_TO_TIMER(kTicksPerSecond));
-    if (closed) {
+    if (wait_key() < 0) {
         return false;
     }
-    const int resumed = timer_count.load();
+    // The clock ran on meanwhile: the ticks of the pause pass unseen.
+    const int resumed = count_ticks();
     loop.resume(resumed);
     // Keys released while the window had no focus were never reported: all count as released.
     if (focus_lost_since_forget()) {
@@ -123,21 +151,23 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
 }
 
 // Runs a pass for every tick until play ends; false when the window's close button ended it.
-// Every tick value gets its pass, oldest first: the timer thread sometimes delivers several ticks
-// at once, and a window, a fall or a second on an unseen value would be lost. The loop sleeps
-// until the next tick whose pass can act, or until a key changes, and then catches up in order.
+// Every tick value gets its pass, oldest first: the loop wakes late at times, on a busy machine
+// by several ticks, and a window, a fall or a second on an unseen value would be lost. The loop
+// sleeps until the next tick whose pass can act, or until a key changes, and then catches up in
+// order.
 bool run_passes(PlayLoop& loop, PlayReport& report)
 {
     // The ticks counted while the screen was drawn are not caught up: play starts from now.
-    int done = timer_count.load() - 1;
+    int done = count_ticks() - 1;
     report.first_tick = done + 1;
-    // A timer that could not be installed never counts: the loop ends before its first pass.
+    // Only a close button that cut the start-up pause short leaves the clock at tick 0, which has
+    // no pass: the loop ends before its first.
     if (done < 0) {
         return true;
     }
     for (;;) {
         const bool polled = keyboard_needs_poll();
-        key_event = false;
+        first_key_event = kNoKeyEvent;
         const int until = polled ? done + 1 : loop.next_acting_tick(done, input.keys());
         const int now = wait_until_tick(until);
         ++report.wakes;
@@ -163,7 +193,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             }
             if (end == PassEnd::lost) {
                 // Play ends after the key wait: no tick is needed any more.
-                stop_timer();
+                stop_clock();
                 play.animate_lost();
                 clear_keybuf();
                 hold_back_keys();
@@ -184,9 +214,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
 Next start_play()
 {
     PlayLoop loop(play);
-    if (brondel.sound_on == 1) {
-        play_sample(new_level, 255, 100, 1500, 0);
-    }
+    loop.announce_start();
     PlayReport report;
     // Keys held as play begins (the Enter or Space that chose it) act only once pressed again.
     input.forget();
@@ -194,7 +222,7 @@ Next start_play()
     key_listener = on_play_key;
     const bool ended_by_play = run_passes(loop, report);
     key_listener = nullptr;
-    stop_timer();
+    stop_clock();
     report.counts = loop.counts;
     last_play_report = report;
     if (!ended_by_play) {
@@ -202,7 +230,7 @@ Next start_play()
     }
 
     if (play.is_highscore_valid() == 0) {
-        allegro_message("There is an error in your highscore.dat - file.");
+        allegro_message("%s", kHighscoreError);
         return Next{Screen::quit, 0};
     }
     if (play.is_new_highscore() == 1) {

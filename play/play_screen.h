@@ -1,4 +1,4 @@
-// play/play_screen.h: the play screen: the tick handler, the game's start and its loop.
+// play/play_screen.h: the play screen: the play clock, the game's start and its loop.
 #pragma once
 
 #include "play/play_loop.h"
@@ -6,13 +6,17 @@
 
 #include <atomic>
 
-// Ticks of 1/240 s since the play timer was installed; counted only during a game.
+// Ticks of 1/240 s since the game began, pauses included, as count_ticks last read them; 0
+// outside a game.
 extern std::atomic<int> timer_count;
 
-// The play timer's handler, run on the library's timer thread: counts a tick and wakes the loop.
-void timer_callback();
+// The one way play reads the time: the ticks of the monotonic clock since the game began, stored
+// in timer_count and returned. Nothing counts them in between, so no thread wakes 240 times a
+// second to keep them; a sleeper works out the moment of the tick it waits for instead. Safe from
+// any thread.
+int count_ticks();
 
-// Starts the timer, draws the play screen, resets the game and runs it.
+// Starts the play clock, draws the play screen, resets the game and runs it.
 Next init_play();
 
 // Runs the game until it is lost or left, then hands over to the name entry or the menu.

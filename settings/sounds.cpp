@@ -14,8 +14,13 @@ void start_choice(int m)
 {
     stop_midi();
     if (m != kNoMusic && m >= 0 && m < kNoMusic && music[m]) {
+        // Starts the library's timer again if it was removed: the player runs on it.
         play_midi(music[m], 1);
+        return;
     }
+    // Once the intro's fade is over, the music's player is the timer's only user. Without one the
+    // timer's thread still wakes 36 times a second to find nothing to do, so silence stops it.
+    remove_timer();
 }
 
 } // namespace

@@ -356,3 +356,17 @@ TEST(PlayLoop, SleepsUntilTheNextWindowUnlessPIsHeld)
         EXPECT_EQ(loop.next_acting_tick(c.done, held(c.keys)), c.next);
     }
 }
+
+TEST(PlayLoop, TheStartSoundGoesThroughTheSoundHook)
+{
+    REQUIRE_RESOURCES();
+    for (const int sound_on : {1, 0}) {
+        SCOPED_TRACE(sound_on);
+        Game g;
+        brondel.sound_on = sound_on;
+        g.loop.announce_start();
+        EXPECT_EQ(heard, sound_on == 1 ? std::vector<std::string>{"new_level@1500"}
+                                       : std::vector<std::string>{});
+    }
+    brondel.sound_on = 1;
+}
