@@ -4,6 +4,7 @@
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "platform/keys.h"
+#include "platform/notice.h"
 #include "platform/waits.h"
 
 #include <allegro.h>
@@ -100,7 +101,12 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
     remove_int(timer_callback);
     const auto pause_start = std::chrono::steady_clock::now();
     hold_back_keys();
-    const bool closed = wait_key() < 0;
+    bool closed = false;
+    {
+        // A pause that shows nothing cannot be told from a hang.
+        const PausePanel panel(focus_lost());
+        closed = wait_key() < 0;
+    }
     const auto paused_for = std::chrono::steady_clock::now() - pause_start;
     timer_count += static_cast<int>(paused_for * kTicksPerSecond / std::chrono::seconds(1));
     install_int_ex(timer_callback, BPS_TO_TIMER(kTicksPerSecond));
