@@ -164,6 +164,23 @@ std::string shorten_path(const std::string& path, std::size_t width, std::size_t
     return dots;
 }
 
+void draw_words(const std::string& words, int centre, int y)
+{
+    // The strip has no space: a gap of half a letter stands for one.
+    int width = 0;
+    for (const char c : words) {
+        width += c == ' ' ? kLetterWidth / 2 : kLetterWidth;
+    }
+    int x = centre - width / 2;
+    for (const char c : words) {
+        if (c >= 'a' && c <= 'z') {
+            blit(cbmpaz_18px, screen, kLetterWidth * (c - 'a'), 0, x, y, kLetterWidth,
+                 kLetterHeight);
+        }
+        x += c == ' ' ? kLetterWidth / 2 : kLetterWidth;
+    }
+}
+
 namespace
 {
 
@@ -217,20 +234,8 @@ void draw_panel(int left, int width, int pad, int top, int room, const std::stri
                panel_top + height - 1 - kFrameWidth, kCorner - kFrameWidth,
                getpixel(cbmpaz_18px, 0, 0));
 
-    // The strip has no space: a gap of half a letter stands for one.
-    int heading_width = 0;
-    for (const char c : heading) {
-        heading_width += c == ' ' ? kLetterWidth / 2 : kLetterWidth;
-    }
-    int x = centre - heading_width / 2;
     int y = panel_top + pad;
-    for (const char c : heading) {
-        if (c >= 'a' && c <= 'z') {
-            blit(cbmpaz_18px, screen, kLetterWidth * (c - 'a'), 0, x, y, kLetterWidth,
-                 kLetterHeight);
-        }
-        x += c == ' ' ? kLetterWidth / 2 : kLetterWidth;
-    }
+    draw_words(heading, centre, y);
     y += kLetterHeight + kGap;
     for (const Line& line : lines) {
         textout_centre_ex(screen, font, line.text.c_str(), centre, y + line.top,

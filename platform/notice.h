@@ -18,6 +18,10 @@ std::string shown_path(const char* name);
 // a long path.
 std::vector<std::string> wrap_text(const std::string& text, std::size_t width);
 
+// Draws words in the game's letters (a-z; a space is half a letter wide), centred on x = centre,
+// their top at y.
+void draw_words(const std::string& words, int centre, int y);
+
 // A path cut to at most max_lines lines of width characters by wrap_text: the folders in its
 // middle give way to "...", and the file's own name stays whole as long as it fits.
 std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines);

@@ -1,6 +1,7 @@
 // play/play_screen.cpp: the play screen: the tick handler, the game's start and its loop.
 #include "play/play_screen.h"
 
+#include "highscore/game_end.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "platform/keys.h"
@@ -207,12 +208,5 @@ Next start_play()
         return Next{Screen::quit, 0};
     }
 
-    if (play.is_highscore_valid() == 0) {
-        allegro_message("There is an error in your highscore.dat - file.");
-        return Next{Screen::quit, 0};
-    }
-    if (play.is_new_highscore() == 1) {
-        return Next{Screen::new_highscore, 0};
-    }
-    return Next{Screen::menu, 0};
+    return after_game();
 }
