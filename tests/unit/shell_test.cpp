@@ -241,7 +241,7 @@ TEST(Notice, ShortensALongPathInItsMiddle)
         EXPECT_EQ(shown.compare(0, c.start.size(), c.start), 0) << shown;
         ASSERT_GE(shown.size(), c.end.size());
         EXPECT_EQ(shown.substr(shown.size() - c.end.size()), c.end) << shown;
-        if (c.path.size() <= 42 * 3) {
+        if (wrap_text(c.path, 42).size() <= 3) {
             EXPECT_EQ(shown, c.path);
         } else {
             EXPECT_NE(shown.find("..."), std::string::npos) << shown;
