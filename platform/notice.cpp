@@ -40,12 +40,11 @@ constexpr int kShadeAlpha = 160;
 // A path takes at most this many lines; a longer one loses its middle.
 constexpr std::size_t kPathLines = 3;
 
-// The pause panel lies across the well (x 166 to 365, y 49 to 448), over the well's frame.
+// The pause panel lies across the well (x 166 to 365, y 49 to 448), inside its frame.
 constexpr int kWellLeft = 166;
 constexpr int kWellTop = 49;
 constexpr int kWellWidth = 200;
 constexpr int kWellHeight = 400;
-constexpr int kPauseOverhang = 10;
 constexpr int kPausePad = 12;
 
 struct Line {
@@ -279,8 +278,7 @@ PausePanel::PausePanel(bool focus_lost)
     }
     blit(screen, under_, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
     shade(kWellLeft, kWellTop, kWellWidth, kWellHeight);
-    draw_panel(kWellLeft - kPauseOverhang, kWellWidth + 2 * kPauseOverhang, kPausePad, kWellTop,
-               kWellHeight, "paused",
+    draw_panel(kWellLeft, kWellWidth, kPausePad, kWellTop, kWellHeight, "paused",
                focus_lost ? std::vector<std::string>{"The window lost the keyboard."}
                           : std::vector<std::string>{},
                focus_lost ? "Press a key in this window to go on." : "Press a key to go on.");

@@ -19,7 +19,7 @@ LARGE_SCREEN = "1920x1200x24"
 ROWS = [("r" + chr(ord("a") + k), 0, 0) for k in range(14)]
 FRAME = (90, 101, 173)
 COUNTERS = (14, 147, 137, 259)  # the counters' panel: x, y, width, height
-PAUSE_EDGES = (156, 375)  # the pause panel's frame, left and right, at the middle of the well
+PAUSE_EDGES = (166, 365)  # the pause panel's frame, left and right, at the middle of the well
 
 
 def near(rgb, want=FRAME):
