@@ -9,6 +9,15 @@
 
 #include <allegro.h>
 
+namespace
+{
+
+// Where the rows would be: the middle of the table, across its width.
+constexpr int kTableCentre = 200;
+constexpr int kUnreadTop = 96 + 23 * 6;
+
+} // namespace
+
 Next init_highscore()
 {
     draw_sprite(screen, background_highscore, 0, 0);
@@ -30,11 +39,18 @@ Next start_highscore()
         if (!open) {
             return Next{Screen::quit, 0};
         }
+        // Fourteen rows of nothing would pass for a table that was read: the screen says what is
+        // true instead.
         draw_sprite(screen, background_highscore, 0, 0);
+        draw_words("could not be read", kTableCentre, kUnreadTop);
+        return wait_key() < 0 ? Next{Screen::quit, 0} : Next{Screen::menu, 1};
     }
     // A damaged table is still shown, as far as it can be read, once the player has been told.
     if (!play.is_highscore_valid()) {
-        allegro_message("%s", kHighscoreError);
+        if (!show_notice("damaged table", {kHighscoreError})) {
+            return Next{Screen::quit, 0};
+        }
+        draw_sprite(screen, background_highscore, 0, 0);
     }
     play.output_highscore();
     if (wait_key() < 0) {

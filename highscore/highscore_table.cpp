@@ -15,6 +15,9 @@ namespace
 
 constexpr int kBestScoreX = 30; // first digit of the best score on the play screen
 constexpr int kBestScoreY = 227;
+// The library's small letters, in the panels' text colour, level with the middle of a digit.
+constexpr int kUnreadableDrop = 6;
+constexpr int kUnreadableText[] = {222, 224, 246};
 
 constexpr int kTableTop = 96; // top of rank 1's row; each row is 23 pixels below the last
 constexpr int kRowStep = 23;
@@ -44,8 +47,15 @@ int Play::is_highscore_valid()
 
 void Play::set_best_score()
 {
-    draw_counter_digits(digits_of(best_score(read_table(kHighscoreFile, 2))), kBestScoreX,
-                        kBestScoreY);
+    ReadState state = ReadState::read;
+    const TableLines table = read_table(kHighscoreFile, 2, &state);
+    if (state == ReadState::unreadable) {
+        // A best of 0 would be a guess: the table is there, but nobody can say what it holds.
+        textout_ex(screen, font, "unreadable", kBestScoreX, kBestScoreY + kUnreadableDrop,
+                   makecol(kUnreadableText[0], kUnreadableText[1], kUnreadableText[2]), -1);
+        return;
+    }
+    draw_counter_digits(digits_of(best_score(table)), kBestScoreX, kBestScoreY);
 }
 
 int Play::is_new_highscore()

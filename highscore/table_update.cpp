@@ -81,3 +81,21 @@ bool store_highscore(const std::string& name, int score, int lines, int* error, 
     }
     return write_file_safely(kHighscoreFile, updated_table(table, name, score, lines), error);
 }
+
+bool set_aside_damaged_table(std::string& moved_to, int* error)
+{
+    moved_to.clear();
+    const StateLock lock(kHighscoreFile);
+    // Another copy of the game may have dealt with it since the table was tested.
+    ReadState state = ReadState::read;
+    const TableLines table = read_table(kHighscoreFile, kTableLines, &state);
+    if (state != ReadState::too_long && table_is_valid(table)) {
+        return true;
+    }
+    if (!move_aside(kHighscoreFile, kDamagedSuffix, moved_to, error)) {
+        return false;
+    }
+    // A table that cannot be written now is made by the next store, as for a missing one.
+    write_file_safely(kHighscoreFile, encode_table(kShippedTable));
+    return true;
+}

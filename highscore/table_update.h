@@ -21,3 +21,13 @@ std::string updated_table(const TableLines& table, const std::string& name, int 
 // unreadable, when given, tells the second case from the first.
 bool store_highscore(const std::string& name, int score, int lines, int* error = nullptr,
                      bool* unreadable = nullptr);
+
+// Added to the name of a table that failed its check when it is moved out of the way.
+constexpr const char* kDamagedSuffix = ".damaged";
+
+// A table that fails its check at the end of a game is kept for the player to look at, beside
+// itself as highscore.dat.damaged (numbered when that is taken), and the table that comes with the
+// game takes its place, so results can be stored again. moved_to receives the damaged table's new
+// name; it stays empty when the table passes its check by now (another copy of the game put it
+// right). Returns false, with the table where it was and error set, when it cannot be moved.
+bool set_aside_damaged_table(std::string& moved_to, int* error = nullptr);

@@ -18,11 +18,37 @@ std::string shown_path(const char* name);
 // a long path.
 std::vector<std::string> wrap_text(const std::string& text, std::size_t width);
 
-// Draws a panel in the game's colours over the middle of the screen: the heading in the game's
-// letters (a-z and spaces), the paragraphs below it, each wrapped to the panel's width (a path in
-// gold), and a call to press a key; then waits for the key. Whatever screen comes next draws
-// itself whole. Returns false when the window was closed instead.
+// Draws words in the game's letters (a-z; a space is half a letter wide), centred on x = centre,
+// their top at y.
+void draw_words(const std::string& words, int centre, int y);
+
+// A path cut to at most max_lines lines of width characters by wrap_text: the folders in its
+// middle give way to "...", and the file's own name stays whole as long as it fits.
+std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines);
+
+// Draws a panel in the game's colours over the middle of the game's picture: the heading in the
+// game's letters (a-z and spaces), the paragraphs below it, each wrapped to the panel's width (a
+// path in gold, shortened to three lines), and a call to press a key; then waits for the key.
+// Text that would not fit the picture is cut, so the heading and the key line always show.
+// Whatever screen comes next draws itself whole. Returns false when the window was closed instead.
 bool show_notice(const std::string& heading, const std::vector<std::string>& paragraphs);
+
+struct BITMAP;
+
+// While alive, a panel across the well says that the game is paused and which key goes on (a key
+// in this window, when the window lost the focus). Going, it puts back the picture it covered,
+// exactly as it was.
+class PausePanel
+{
+public:
+    explicit PausePanel(bool focus_lost);
+    ~PausePanel();
+    PausePanel(const PausePanel&) = delete;
+    PausePanel& operator=(const PausePanel&) = delete;
+
+private:
+    BITMAP* under_;
+};
 
 // The paragraphs that tell what happened (intro), to which files, why, and what became of them
 // (outro). unreadable says that each file is there but could not be read.

@@ -1,10 +1,11 @@
 // play/play_screen.cpp: the play screen: the play clock, the game's start and its loop.
 #include "play/play_screen.h"
 
-#include "highscore/highscore_file.h"
+#include "highscore/game_end.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "platform/keys.h"
+#include "platform/notice.h"
 #include "platform/waits.h"
 
 #include <allegro.h>
@@ -131,7 +132,13 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
 {
     const int paused_at = count_ticks();
     hold_back_keys();
-    if (wait_key() < 0) {
+    bool closed = false;
+    {
+        // A pause that shows nothing cannot be told from a hang.
+        const PausePanel panel(focus_lost());
+        closed = wait_key() < 0;
+    }
+    if (closed) {
         return false;
     }
     // The clock ran on meanwhile: the ticks of the pause pass unseen.
@@ -229,12 +236,5 @@ Next start_play()
         return Next{Screen::quit, 0};
     }
 
-    if (play.is_highscore_valid() == 0) {
-        allegro_message("%s", kHighscoreError);
-        return Next{Screen::quit, 0};
-    }
-    if (play.is_new_highscore() == 1) {
-        return Next{Screen::new_highscore, 0};
-    }
-    return Next{Screen::menu, 0};
+    return after_game();
 }

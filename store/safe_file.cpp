@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -394,6 +395,43 @@ bool write_if_absent(const std::string& path, const std::string& bytes, int* err
         return true;
     }
     return !S_ISLNK(st.st_mode) || stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+bool move_aside(const std::string& path, const std::string& suffix, std::string& moved_to,
+                int* error)
+{
+    const std::string target = resolve_links(path);
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0) {
+        return fail(error, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return fail(error, kNotRegularFile);
+    }
+    constexpr int kAsideNames = 1000;
+    for (int n = 1; n <= kAsideNames; ++n) {
+        const std::string name = target + suffix + (n > 1 ? "." + std::to_string(n) : "");
+        // A rename that refuses to replace, where the file system has one; elsewhere a second
+        // link, which is refused by a name that is taken just as well, and then the old name
+        // goes.
+        int moved = renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            moved = link(target.c_str(), name.c_str());
+            if (moved == 0 && unlink(target.c_str()) != 0) {
+                const int why = errno;
+                unlink(name.c_str());
+                return fail(error, why);
+            }
+        }
+        if (moved == 0) {
+            moved_to = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return fail(error, errno);
+        }
+    }
+    return fail(error, EEXIST);
 }
 
 void remove_stale_temporaries(const std::string& path)

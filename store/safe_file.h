@@ -51,6 +51,13 @@ bool write_file_safely(const std::string& path, const std::string& bytes, int* e
 // error, when given, receives why a write that was due failed, and is 0 when none failed.
 bool write_if_absent(const std::string& path, const std::string& bytes, int* error = nullptr);
 
+// Moves the regular file that path leads to out of the way, beside it, under its name with suffix
+// added, or with ".2", ".3" ... after that when the name is taken. Nothing is ever written over,
+// and nothing is removed. moved_to receives the new name (as a path like the file's). Returns
+// false, with error set as for read_state_file, when the file cannot be moved.
+bool move_aside(const std::string& path, const std::string& suffix, std::string& moved_to,
+                int* error = nullptr);
+
 // Removes the temporary files that writes of path killed between creating and renaming them left
 // beside the file path leads to. Only names of the game's own making are considered, and only a
 // regular file that no running writer holds locked is removed, never a link or a folder.

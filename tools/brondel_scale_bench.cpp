@@ -1,8 +1,7 @@
 // tools/brondel_scale_bench.cpp: what drawing and showing a picture costs in a real window, at the
-// scale BRONDEL_SCALE asks for (tools/bench-scale runs it at 1, 2 and 3). At scale 1 the drawing
-// goes straight to the window and showing costs nothing; above 1 the drawing stays in memory and
-// showing enlarges and sends what changed. Medians of 300 rounds, in the game thread's CPU time
-// and in real time.
+// scale BRONDEL_SCALE asks for (tools/bench-scale runs it at 1, 2 and 3). The drawing stays in
+// memory and showing sends what changed to the window, enlarged above scale 1. Medians of 300
+// rounds, in the game thread's CPU time and in real time.
 #include "shell/resources.h"
 #include "platform/window_scale.h"
 

@@ -33,7 +33,9 @@ TABLE_TOP, TABLE_STEP, TABLE_ROWS = 96, 23, 14  # highscore row r top at 96 + 23
 TABLE_NAME_X, TABLE_SCORE_X, TABLE_LINES_X = 24, 173, 300
 LETTER_W, LETTER_H = 20, 22
 
-NAME_FIELD = (115, 195, 254, 216)  # inclusive: blank cell at 115, letters at 135..254
+# Inclusive: the blank cell at 115, letters at 135..254, and a cell's width free on the right too,
+# so that six letters sit in the middle of the box.
+NAME_FIELD = (115, 195, 274, 216)
 
 SETTINGS_LABELS = (116, 205, 412)  # music, sound effects, back: (0, y), 400 x 40
 SETTINGS_MUSIC_AT = (0, 163)  # 400 x 40
@@ -410,10 +412,12 @@ def highscore_screen():
         text(img, (x + 1, 87), label, heads, AMBER, anchor="ls", spacing=2)
     d = ImageDraw.Draw(img)
     d.line(((12, 91), (387, 91)), fill=(60, 68, 130))
-    ranks = font("text_bold", 10)
+    # Small enough that the two digits of ranks 10 to 14 keep clear of the frame (inside from
+    # x 6) and of the names (from x 24).
+    ranks = font("text_bold", 9)
     for r in range(TABLE_ROWS):
         y = top + TABLE_STEP * r
-        text(img, (19, y + GLYPH_BASELINE), str(r + 1), ranks, DIM, anchor="rs")
+        text(img, (20, y + GLYPH_BASELINE), str(r + 1), ranks, DIM, anchor="rs")
         if r + 1 < TABLE_ROWS:
             # The one free pixel row between two table rows.
             d.line(((12, y + LETTER_H), (387, y + LETTER_H)), fill=(36, 42, 84))

@@ -5,7 +5,6 @@ damaged file."""
 
 import os
 import re
-import subprocess
 import sys
 import time
 import unittest
@@ -14,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, picture, setting_file  # noqa: E402
 
 QUIET = {"cm.dat": setting_file(4), "so.dat": setting_file(0)}
-ERROR = "There is an error in your highscore.dat - file."
+PANEL_FRAME = (90, 101, 173)
 TABLE_TOP, ROW_STEP = 96, 23  # row r of the table screen has its top at 96 + 23 r
 NAME_X, SCORE_X, LINES_X = 24, 173, 300
 ENTRY_X, ENTRY_Y = 135, 195  # the first letter of the name entry
@@ -114,45 +113,11 @@ def best_score_shows(score):
     return shown
 
 
-def message_box(game, timeout=10):
-    """The pid and text of the message box the game shows (xmessage, started by Allegro; the
-    text may end in a line break)."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for pid in os.listdir("/proc"):
-            if not pid.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % pid) as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-                with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    argv = f.read().split(b"\0")
-            except OSError:
-                continue
-            if parent == game._game.pid and os.path.basename(argv[0]) == b"xmessage":
-                return int(pid), argv[-2].decode()
-        time.sleep(0.1)
-    raise AssertionError("no message box within %g s" % timeout)
-
-
-def dismiss(game, pid):
-    """Presses the message box's OK button (its default, Return) and waits until it is gone."""
-    found = subprocess.run(["xdotool", "search", "--sync", "--name", "^xmessage$"],
-                           env=game._xenv(), capture_output=True, text=True, timeout=10)
-    window = found.stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=game._xenv(), check=True)
-    subprocess.run(["xdotool", "key", "Return"], env=game._xenv(), check=True)
-    deadline = time.monotonic() + 10
-    while os.path.exists("/proc/%d" % pid) and time.monotonic() < deadline:
-        with open("/proc/%d/stat" % pid) as f:
-            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
-                break
-        time.sleep(0.05)
-    # Without a window manager the focus does not go back by itself. A game that is ending may
-    # take its window away first; a game that goes on without the focus fails its next wait.
-    if game._game.poll() is None:
-        subprocess.run(["xdotool", "windowfocus", "--sync", str(game.window)], env=game._xenv(),
-                       capture_output=True, timeout=10)
+def panel_shown(image):
+    """A panel of the game's: its frame down both sides at the middle of the picture."""
+    def near(rgb):
+        return all(abs(a - b) <= 12 for a, b in zip(rgb, PANEL_FRAME))
+    return near(image.pixel(16, 250)) and near(image.pixel(383, 250))
 
 
 def open_highscores(game, from_item=0):
@@ -238,28 +203,32 @@ class HighscoreTest(unittest.TestCase):
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
 
-    def test_a_damaged_file_is_reported_and_a_game_then_ends_the_program(self):
+    def test_a_damaged_file_is_reported_in_the_window_and_set_aside_after_a_game(self):
         rows = [("p" + chr(ord("a") + k), 1000 - 50 * k, 30 - 2 * k) for k in range(14)]
         damaged = table_file(rows, check=37465)  # the true check value is 37464
         with Game(files=dict(QUIET, **{"highscore.dat": damaged})) as game:
             game.wait_for_menu(0)
-            # The table screen reports it, then shows the table all the same.
+            # The table screen reports it in a panel, then shows the table all the same.
             open_highscores(game)
-            pid, text = message_box(game)
-            self.assertEqual(text.strip(), ERROR)
-            dismiss(game, pid)
+            game.wait_for(panel_shown)
+            game.press("space")
             wait_for_table(game, table_row_shows(14, "pn", 350, 4))
             game.press("space")
             game.wait_for_menu(1)
+            self.assertEqual(game.state("highscore.dat"), damaged, "only reported")
             game.press("Up")
             game.wait_for_menu(0)
-            # After a game: the message, then the program ends, the file untouched.
+            # After a game: the table goes aside byte for byte, the panel says where, and the
+            # shipped table takes its place; a game of 0 points does not enter it.
             short_game(game)
-            pid, text = message_box(game)
-            self.assertEqual(text.strip(), ERROR)
-            dismiss(game, pid)
+            game.wait_for(panel_shown)
+            self.assertEqual(game.state("highscore.dat.damaged"), damaged)
+            shipped, check = read_table(game.state("highscore.dat"))
+            self.assertEqual(check, check_value(shipped))
+            game.press("space")
+            game.wait_for_menu(0)
+            game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
-            self.assertEqual(game.state("highscore.dat"), damaged)
 
     def test_closing_the_window_in_the_name_entry_keeps_the_result(self):
         rows = [("r" + chr(ord("a") + k), 0, 0) for k in range(14)]

@@ -43,10 +43,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = brondel ] || fail "Package is $(field Package)"
 [ "$(field Section)" = games ] || fail "Section is $(field Section)"
 depends=$(field Depends)
-# x11-utils holds xmessage, with which the library shows its message box.
-for lib in liballegro4.4 libc6 libstdc++6 x11-utils; do
+for lib in liballegro4.4 libc6 libstdc++6; do
     echo "$depends" | grep -q "\\b$lib\\b" || fail "Depends lacks $lib: $depends"
 done
+# x11-utils holds xmessage, which only a message box of the library itself would need.
+echo "$depends" | grep -q "\\bx11-utils\\b" && fail "Depends still holds x11-utils: $depends"
+echo "$(field Recommends)" | grep -q "\\bx11-utils\\b" || fail "Recommends lacks x11-utils"
+
 
 # Each expected path with its mode, and the patches link with its target.
 for entry in \

@@ -1,6 +1,7 @@
 // tests/unit/highscore_screen_test.cpp: the best score, the table screen and the name entry, drawn
 // with glyph strips whose every glyph is one flat colour of its own, so a glyph on the screen
 // tells which it is and where it came from.
+#include "highscore/game_end.h"
 #include "highscore/highscore_file.h"
 #include "highscore/highscore_screen.h"
 #include "highscore/name_entry.h"
@@ -11,6 +12,8 @@
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <deque>
 #include <fstream>
@@ -229,6 +232,80 @@ TEST_F(HighscoreScreen, ScreenReturnsToTheMenu)
     // (ureadkey returns at once headless) leads back to the highscore item.
     EXPECT_EQ(init_highscore(), (Next{Screen::menu, 1}));
     EXPECT_EQ(getpixel(screen, 0, 0), background_colour);
+}
+
+// A folder where the table should be: there, but never readable, whoever runs the tests.
+class UnreadableTable
+{
+public:
+    UnreadableTable()
+    {
+        unlink(kHighscoreFile);
+        mkdir(kHighscoreFile, 0755);
+    }
+    ~UnreadableTable() { rmdir(kHighscoreFile); }
+    UnreadableTable(const UnreadableTable&) = delete;
+    UnreadableTable& operator=(const UnreadableTable&) = delete;
+};
+
+TEST_F(HighscoreScreen, AnUnreadableTableIsNeverShownAsZeros)
+{
+    const UnreadableTable folder;
+    play.set_best_score();
+    EXPECT_FALSE(glyph_at(30, 227, 15, 20, play_digit_colour(0))) << "no best of 0";
+    bool text = false;
+    for (int x = 30; x < 110; ++x) {
+        text = text || getpixel(screen, x, 236) != getpixel(screen, 0, 0);
+    }
+    EXPECT_TRUE(text) << "BEST says the table could not be read";
+
+    EXPECT_EQ(init_highscore(), (Next{Screen::menu, 1}));
+    for (int r = 0; r < kRanks; ++r) {
+        EXPECT_FALSE(glyph_at(173, 96 + 23 * r, kDigitGlyphs[0].width, 20, table_digit_colour(0)))
+            << "no row of zeros at rank " << r + 1;
+    }
+    EXPECT_TRUE(letter_at('c', 200 - (14 * 20 + 3 * 10) / 2, 96 + 23 * 6)) << "could not be read";
+
+    // No name is asked for a result with nowhere to go.
+    play.score = 5000;
+    EXPECT_EQ(after_game(), (Next{Screen::menu, 0}));
+    struct stat st;
+    ASSERT_EQ(stat(kHighscoreFile, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << "left as it is";
+}
+
+TEST_F(HighscoreScreen, ADamagedTableAtTheEndOfAGameIsSetAsideAndReplaced)
+{
+    const std::string shipped = encode_table(kShippedTable);
+    // The shipped table with a wrong check line: the entries are fine, the sum is not.
+    const auto damaged = [&](int check) {
+        return shipped.substr(0, shipped.size() - kCheckWidth - 1) +
+               encode_number(check, kCheckWidth);
+    };
+    // Each game meets a damaged table; the names it is set aside under are never written over.
+    const struct {
+        int check;
+        int score;
+        const char* aside;
+        Next next;
+    } games[] = {
+        {1, 150, "highscore.dat.damaged", {Screen::new_highscore, 0}},
+        {2, 5, "highscore.dat.damaged.2", {Screen::menu, 0}},
+        {3, 5, "highscore.dat.damaged.3", {Screen::menu, 0}},
+    };
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.aside);
+        put_table(damaged(g.check));
+        play.score = g.score;
+        EXPECT_EQ(after_game(), g.next) << "the shipped table's rank 14 holds 100 points";
+        EXPECT_TRUE(file_bytes(g.aside) == damaged(g.check)) << "moved aside byte for byte";
+        EXPECT_TRUE(file_bytes(kHighscoreFile) == shipped) << "the shipped table in its place";
+    }
+    EXPECT_TRUE(file_bytes("highscore.dat.damaged") == damaged(1)) << "never written over";
+    for (const char* name :
+         {"highscore.dat.damaged", "highscore.dat.damaged.2", "highscore.dat.damaged.3"}) {
+        unlink(name);
+    }
 }
 
 TEST_F(HighscoreScreen, NameEntry)

@@ -216,6 +216,108 @@ TEST(Notice, WrapsTextAndPaths)
     }
 }
 
+TEST(Notice, ShortensALongPathInItsMiddle)
+{
+    std::string deep;
+    while (deep.size() < 4000) {
+        deep += "/folder" + std::to_string(deep.size());
+    }
+    const std::string long_name(120, 'n');
+    const struct {
+        const char* what;
+        std::string path;
+        std::string start; // the shortened path begins with this
+        std::string end;   // and ends with this
+    } cases[] = {
+        {"a path that fits stays whole", "/home/ada/x.dat", "/home/ada/x.dat", "/home/ada/x.dat"},
+        {"4,000 characters keep their start and the file's name", deep + "/highscore.dat",
+         "/folder0/", "/highscore.dat"},
+        {"a name longer than the room keeps its end", "/a/b/" + long_name, "...", "nnn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = shorten_path(c.path, 42, 3);
+        EXPECT_LE(wrap_text(shown, 42).size(), 3u) << shown;
+        EXPECT_EQ(shown.compare(0, c.start.size(), c.start), 0) << shown;
+        ASSERT_GE(shown.size(), c.end.size());
+        EXPECT_EQ(shown.substr(shown.size() - c.end.size()), c.end) << shown;
+        if (wrap_text(c.path, 42).size() <= 3) {
+            EXPECT_EQ(shown, c.path);
+        } else {
+            EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        }
+    }
+}
+
+// The panel's frame colour, as show_notice draws it.
+int frame_colour()
+{
+    return makecol(90, 101, 173);
+}
+
+TEST(Notice, APanelFitsThePictureWhateverItsText)
+{
+    REQUIRE_RESOURCES();
+    std::string deep;
+    while (deep.size() < 4000) {
+        deep += "/folder" + std::to_string(deep.size());
+    }
+    const std::vector<std::string> many(80, "A paragraph that takes a line of its own.");
+    const struct {
+        const char* what;
+        std::vector<std::string> paragraphs;
+    } cases[] = {
+        {"a path of 4,000 characters",
+         {"Your result could not be stored in", deep + "/highscore.dat", "No room.", "Left."}},
+        {"eighty paragraphs", many},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_screen();
+        show_notice("not saved", c.paragraphs);
+        // Down the middle: the frame's top edge, then its bottom edge, both inside the picture.
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < screen->h; ++y) {
+            if (getpixel(screen, 200, y) == frame_colour()) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        EXPECT_GT(top, 0);
+        EXPECT_LT(bottom, screen->h - 1);
+        EXPECT_GT(bottom - top, 100);
+        // The key line in its own colour, just above the bottom edge.
+        bool hint = false;
+        for (int y = bottom - 30; y < bottom; ++y) {
+            for (int x = 100; x < 300; ++x) {
+                hint = hint || getpixel(screen, x, y) == makecol(150, 140, 200);
+            }
+        }
+        EXPECT_TRUE(hint);
+    }
+}
+
+TEST(Notice, APauseShowsAndPutsThePictureBackExactly)
+{
+    REQUIRE_RESOURCES();
+    BITMAP* before = create_bitmap(screen->w, screen->h);
+    ASSERT_NE(before, nullptr);
+    for (const bool focus_lost : {false, true}) {
+        SCOPED_TRACE(focus_lost ? "focus pause" : "P pause");
+        draw_sprite(screen, background_play, 0, 0);
+        blit(blocks, screen, 20, 0, 166 + 80, 9 + 20 * 12, 20, 20);
+        blit(screen, before, 0, 0, 0, 0, screen->w, screen->h);
+        {
+            const PausePanel panel(focus_lost);
+            EXPECT_FALSE(same_pixels(screen, 166, 49, before, 166, 49, 200, 400)) << "shown";
+            EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, 150, 500)) << "counters clear";
+        }
+        EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, screen->w, screen->h));
+    }
+    destroy_bitmap(before);
+}
+
 TEST(Notice, ShowsTheFileALinkLeadsTo)
 {
     char cwd[4096];

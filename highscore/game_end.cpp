@@ -1,0 +1,52 @@
+// highscore/game_end.cpp: where a finished game's result goes.
+#include "highscore/game_end.h"
+
+#include "highscore/highscore_file.h"
+#include "highscore/table_update.h"
+#include "platform/notice.h"
+#include "shell/globals.h"
+
+#include <string>
+
+namespace
+{
+
+constexpr const char* kTableError = "damaged table";
+
+Next menu_unless_closed(bool open)
+{
+    return Next{open ? Screen::menu : Screen::quit, 0};
+}
+
+} // namespace
+
+Next after_game()
+{
+    ReadState state = ReadState::read;
+    int error = 0;
+    read_table(kHighscoreFile, 0, &state, &error);
+    if (state == ReadState::unreadable) {
+        return menu_unless_closed(tell_not_saved("Your result", {{kHighscoreFile, error}}, true));
+    }
+    if (play.is_highscore_valid() == 0) {
+        // A damaged table would refuse every result from now on: it is kept for the player under
+        // another name, and a fresh table takes its place.
+        std::string moved_to;
+        if (!set_aside_damaged_table(moved_to, &error)) {
+            return menu_unless_closed(show_notice(
+                kTableError, {kHighscoreError, shown_path(kHighscoreFile),
+                              "It could not be set aside: " + error_text(error),
+                              "Your result was not stored; the file was left as it was."}));
+        }
+        if (!moved_to.empty() &&
+            !show_notice(kTableError,
+                         {kHighscoreError, "It was set aside as", shown_path(moved_to.c_str()),
+                          "The table that comes with the game takes its place."})) {
+            return Next{Screen::quit, 0};
+        }
+    }
+    if (play.is_new_highscore() == 1) {
+        return Next{Screen::new_highscore, 0};
+    }
+    return Next{Screen::menu, 0};
+}
