@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, picture, setting_file  # noqa: E402
+from test_panels import pause_shown  # noqa: E402
 
 SEED = 1767225600  # 2026-01-01 00:00:00 UTC
 NO_MUSIC = setting_file(4)
@@ -156,8 +157,9 @@ class PlayTest(unittest.TestCase):
             time.sleep(0.3)
             game.key_up("p")
 
+            # The stone lies under the pause's panel; the preview, counters and clock show.
             def started(image):
-                return (play_screen(image) and shows_stone(image, kind, colour)
+                return (play_screen(image) and pause_shown(image)
                         and all(image.matches(block(next_colour), x, y)
                                 for x, y in PREVIEW_CORNERS[next_kind])
                         and number_at(image, 30, 277) == 0 and number_at(image, 30, 328) == 0
@@ -165,12 +167,13 @@ class PlayTest(unittest.TestCase):
 
             game.wait_for(started, timeout=5)
             time.sleep(1.5)
-            self.assertTrue(started(game.capture()), "stone and clock moved during the pause")
+            self.assertTrue(started(game.capture()), "the clock moved during the pause")
 
             game.press("a")
 
             def moving(image):
-                return not shows_stone(image, kind, colour) and shown_time(image) != (0, (0, 1))
+                return (not pause_shown(image) and not shows_stone(image, kind, colour)
+                        and shown_time(image) != (0, (0, 1)))
 
             image = game.wait_for(moving, timeout=5)
             # The ticks of the pause are not made up for: the clock goes on from 0:01.
@@ -192,13 +195,15 @@ class PlayTest(unittest.TestCase):
             # P while Down is held pauses the game, so no automatic fall comes in between.
             game.press("p")
             game.key_up("Down")
-            time.sleep(0.3)
-            image = game.capture()
+            game.wait_for(pause_shown, timeout=5)
+            # The well lies under the pause's panel: a key ends the pause and puts it back as it
+            # was, well within the next fall's 0.87 s.
+            game.press("a")
+            image = game.wait_for(lambda image: not pause_shown(image), timeout=5)
             self.assertTrue(shows_stone(image, kind, colour, rows), "first stone not on the floor")
             drops = [d for d in range(0, 19) if shows_stone(image, next_kind, next_colour, d)]
             self.assertEqual(len(drops), 1, "the second stone is not where it can be found")
             self.assertEqual(number_at(image, 30, 277), rows + drops[0])
-            # Escape ends the pause, and, still held at the next window, the game.
             game.press("Escape")
             game.wait_for_menu(0)
 

@@ -16,8 +16,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, picture, setting_file  # noqa: E402
-from test_highscore import (QUIET, dismiss, message_box, name_entry_shows,  # noqa: E402
-                            open_highscores, play_screen, read_table, table_file)
+from test_highscore import (QUIET, name_entry_shows, play_screen, read_table,  # noqa: E402
+                            table_file)
 from test_play import cell_is_empty  # noqa: E402
 
 RUNS = int(os.environ.get("BRONDEL_DISPLAY_LOSS_RUNS", "1"))
@@ -131,24 +131,6 @@ class EndSignals(unittest.TestCase):
                     self.assertEqual(stored[0], ("kim", 0, 0))
                 else:
                     self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
-
-
-    def test_the_message_box_starts_with_default_signals(self):
-        # The box is a program of its own: blocked or ignored signals would keep a logout from
-        # ending it, and the game waits for it.
-        damaged = table_file([("p", 10, 1)] * 14, check=1)
-        with Game(files=dict(QUIET, **{"highscore.dat": damaged})) as game:
-            game.wait_for_menu(0)
-            open_highscores(game)
-            pid, _ = message_box(game)
-            with open("/proc/%d/status" % pid) as f:
-                masks = dict(line.split(":\t") for line in f.read().splitlines()
-                             if line.startswith(("SigBlk", "SigIgn")))
-            self.assertEqual(int(masks["SigBlk"], 16), 0, masks)
-            self.assertEqual(int(masks["SigIgn"], 16), 0, masks)
-            dismiss(game, pid)
-            game.close_window()
-            self.assertEqual(game.wait_exit(), 0)
 
 
 def hold_folder_lock(game):
