@@ -24,8 +24,9 @@ constexpr int kTitleBarHeight = 40;
 constexpr int kPanelHeight = 48;
 
 int scale = 1;
-// Only set at a scale above 1: the real window, the enlarged picture that is copied into it, and
-// the game's picture as it was last shown, against which a new one is compared.
+// Set once the game draws into a picture of its own: the real window, the enlarged picture that
+// is copied into it (only above scale 1), and the game's picture as it was last shown, against
+// which a new one is compared.
 BITMAP* window_bitmap = nullptr;
 BITMAP* enlarged = nullptr;
 BITMAP* shown = nullptr;
@@ -93,7 +94,9 @@ void restore_screen()
     screen = window_bitmap;
     window_bitmap = nullptr;
     for (BITMAP* b : {picture, enlarged, shown}) {
-        destroy_bitmap(b);
+        if (b) {
+            destroy_bitmap(b);
+        }
     }
     enlarged = shown = nullptr;
 }
@@ -129,9 +132,10 @@ bool redirect_screen(int s)
         return false;
     }
     BITMAP* picture = create_bitmap_ex(16, kGameWidth, kGameHeight);
-    BITMAP* big = create_bitmap_ex(depth, kGameWidth * s, kGameHeight * s);
+    // At scale 1 the picture goes to the window as it is.
+    BITMAP* big = s > 1 ? create_bitmap_ex(depth, kGameWidth * s, kGameHeight * s) : nullptr;
     BITMAP* last = create_bitmap_ex(16, kGameWidth, kGameHeight);
-    if (!picture || !big || !last) {
+    if (!picture || (s > 1 && !big) || !last) {
         for (BITMAP* b : {picture, big, last}) {
             if (b) {
                 destroy_bitmap(b);
@@ -141,10 +145,10 @@ bool redirect_screen(int s)
     }
     // The s rows of the enlarged picture that show one row of the game's are the same memory:
     // each row is enlarged once, and the copy to the window reads it s times.
-    for (int y = 0; y < kGameHeight * s; ++y) {
+    for (int y = 0; big && y < kGameHeight * s; ++y) {
         big->line[y] = big->line[y - y % s];
     }
-    if (depth == 32) {
+    if (big && depth == 32) {
         colour32.resize(1 << 16);
         for (int c = 0; c < 1 << 16; ++c) {
             colour32[c] = window_colour(c);
@@ -248,7 +252,14 @@ int open_game_window()
                      kGameWidth * s, kGameHeight * s, *allegro_error ? ": " : "", allegro_error,
                      kGameWidth, kGameHeight);
     }
-    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth, kGameHeight, 0, 0);
+    const int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth, kGameHeight, 0, 0);
+    // Drawn straight into the window, a stone that moves is seen for a moment with some of its
+    // blocks gone: at scale 1 too the window only ever gets finished pictures. Where the picture
+    // cannot be made, the game still draws into the window.
+    if (opened == 0) {
+        redirect_screen(1);
+    }
+    return opened;
 }
 
 int window_scale()
@@ -297,6 +308,10 @@ void show_picture()
     const int h = bottom - top + 1;
     blit(picture, shown, left, top, left, top, w, h);
 
+    if (!enlarged) {
+        blit(picture, window_bitmap, left, top, left, top, w, h);
+        return;
+    }
     if (bitmap_color_depth(enlarged) == 32) {
         enlarge<std::uint32_t>(picture, left, top, w, h,
                                [](std::uint16_t c) { return colour32[c]; });
