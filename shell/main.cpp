@@ -1,6 +1,8 @@
 // shell/main.cpp: the program's entry: the library, the window and the sound, then the game.
 #include "shell/game.h"
+#include "platform/fullscreen.h"
 #include "platform/library_start.h"
+#include "platform/screen_choice.h"
 #include "platform/session_end.h"
 #include "platform/sound_setup.h"
 #include "platform/window_identity.h"
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,7 +30,7 @@ int fail(const std::string& what)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     // A file-size limit must refuse a write like a full disk does, not end the game: the store
     // then fails with the old file whole, and the player is told.
@@ -50,6 +53,10 @@ int main()
         return fail(std::string("cannot open a 400x500 16-bit window: ") + allegro_error);
     }
     set_window_title("Brondel");
+    const bool full_screen_asked = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;
+    if (full_screen_asked || remembered_full_screen()) {
+        request_full_screen_at_start();
+    }
     install_close_button();
     install_key_events();
     watch_end_signals();
