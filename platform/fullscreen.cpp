@@ -369,6 +369,18 @@ bool build_stage(int width, int height)
     return true;
 }
 
+// Back to the window as it was: its size bounds, its background, and no cover.
+void give_back()
+{
+    if (by_window_manager) {
+        restore_size_bounds();
+    }
+    XSetWindowBackground(display, window, BlackPixel(display, DefaultScreen(display)));
+    drop_stage();
+    XSync(display, False);
+    full = false;
+}
+
 bool enter()
 {
     if (!connect()) {
@@ -387,6 +399,15 @@ bool enter()
         say_once("no monitor is known for full screen");
         return false;
     }
+    // The cover goes on first, still cut to the window's size: the window then grows black, with
+    // no corner of the library's picture in it. The window's own background is not painted as it
+    // grows, since the cover is painted over it at once: on a large monitor each painting of
+    // the whole of it is a visible part of the switch's time.
+    if (!build_stage(monitor->width, monitor->height)) {
+        say_once("full screen needs a display of 16 or 24 bits a pixel");
+        return false;
+    }
+    XSetWindowBackgroundPixmap(display, window, None);
     by_window_manager = window_manager_takes_full_screen();
     if (by_window_manager) {
         lift_size_bounds();
@@ -399,18 +420,16 @@ bool enter()
         XRaiseWindow(display, window);
     }
     XFlush(display);
-    const bool sized = wait_for_size(monitor->width, monitor->height);
-    if (!sized || !build_stage(monitor->width, monitor->height)) {
+    if (!wait_for_size(monitor->width, monitor->height)) {
         if (by_window_manager) {
             ask_window_manager(false);
-            restore_size_bounds();
         } else {
             XMoveResizeWindow(display, window, saved_x, saved_y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height));
         }
-        XFlush(display);
-        say_once(sized ? "full screen needs a display of 16 or 24 bits a pixel"
-                       : "the window did not become as large as the monitor");
+        wait_for_size(width, height);
+        give_back();
+        say_once("the window did not become as large as the monitor");
         return false;
     }
     full = true;
@@ -430,12 +449,7 @@ void leave()
     // The cover stays until the window has its own size again, so the monitor never shows the
     // library's window in a corner of a large black one.
     wait_for_size(_xwin.window_width, _xwin.window_height);
-    if (by_window_manager) {
-        restore_size_bounds();
-    }
-    drop_stage();
-    XSync(display, False);
-    full = false;
+    give_back();
 }
 
 // The window manager may leave full screen by itself (another window asks for the monitor, the
@@ -456,9 +470,7 @@ bool follow_window_manager()
     if (window_manager_takes_full_screen()) {
         const bool shown = window_manager_shows_full_screen();
         if (full && !shown && by_window_manager) {
-            restore_size_bounds();
-            drop_stage();
-            full = false;
+            give_back();
             return true;
         }
         if (!full && shown) {
