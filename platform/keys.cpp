@@ -1,6 +1,7 @@
 // platform/keys.cpp: the keys as the player pressed them, and the window's focus.
 #include "platform/keys.h"
 
+#include "platform/fullscreen.h"
 #include "platform/waits.h"
 #include "platform/window_scale.h"
 
@@ -28,6 +29,13 @@ std::atomic<bool> waiting{false};
 int wait_scancode = -1; // the press that ended the last key wait, or -1
 int wait_code = 0;
 
+// F11 and Alt+Enter switch between the window and full screen, wherever the game is.
+bool switches_screen(int scancode)
+{
+    const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
+    return scancode == KEY_F11 || (alt && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD));
+}
+
 // Runs on the library's keyboard thread for every press, repeat and release. A repeat comes as a
 // press of a key that is already down, with no release between.
 void on_key_event(int event)
@@ -35,6 +43,7 @@ void on_key_event(int event)
     const int scancode = event & 0x7f;
     const bool pressed = (event & 0x80) == 0;
     bool fresh = false;
+    bool switching = false;
     {
         std::lock_guard<std::mutex> lock(key_mutex);
         if (!pressed) {
@@ -42,6 +51,16 @@ void on_key_event(int event)
         }
         fresh = pressed && !down[scancode];
         down[scancode] = pressed;
+        // The key that switches does nothing else: held back, it ends no wait (the library
+        // buffers it right after this), acts in no key step, and its repeats switch nothing.
+        if (fresh && switches_screen(scancode)) {
+            held_back[scancode] = true;
+            switching = true;
+        }
+    }
+    if (switching) {
+        request_screen_switch();
+        return;
     }
     void (*const listener)(int, bool) = key_listener;
     if ((fresh || !pressed) && listener) {

@@ -1,6 +1,7 @@
 // platform/waits.cpp: the shared sleeps and the close button that cuts them short.
 #include "platform/waits.h"
 
+#include "platform/fullscreen.h"
 #include "platform/window_scale.h"
 #include "store/safe_file.h"
 
@@ -47,11 +48,19 @@ void wake_waits()
 
 void sleep_until(bool (*ready)(), int limit_ms)
 {
-    // Every wait comes here, so this is where an enlarged window catches up with the drawing.
-    show_picture();
-    std::unique_lock<std::mutex> lock(wait_mutex);
-    wait_signal.wait_for(lock, std::chrono::milliseconds(limit_ms),
-                         [ready] { return close_requested.load() || ready(); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    for (;;) {
+        // Every wait comes here, so this is where an enlarged window catches up with the drawing,
+        // and where a switch to or from full screen is made, in the wait it was asked in.
+        show_picture();
+        std::unique_lock<std::mutex> lock(wait_mutex);
+        const bool done = wait_signal.wait_until(lock, end, [ready] {
+            return close_requested.load() || ready() || screen_switch_pending();
+        });
+        if (!done || close_requested || ready()) {
+            return;
+        }
+    }
 }
 
 void pause_ms(int ms)

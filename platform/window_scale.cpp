@@ -3,6 +3,7 @@
 #include "platform/window_scale.h"
 
 #include "platform/window_place.h"
+#include "platform/fullscreen.h"
 
 #include <allegro.h>
 
@@ -51,28 +52,7 @@ bool monitor_from_display(Monitor& chosen)
         return false;
     }
     const Window root = DefaultRootWindow(display);
-    std::vector<Monitor> monitors;
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (XRRQueryExtension(display, &event_base, &error_base) &&
-        XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
-        int count = 0;
-        XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
-        for (int i = 0; i < count; ++i) {
-            monitors.push_back(
-                {info[i].x, info[i].y, info[i].width, info[i].height, info[i].primary != 0});
-        }
-        if (info) {
-            XRRFreeMonitors(info);
-        }
-    }
-    if (monitors.empty()) {
-        const int number = DefaultScreen(display);
-        monitors.push_back(
-            {0, 0, DisplayWidth(display, number), DisplayHeight(display, number), true});
-    }
+    const std::vector<Monitor> monitors = list_monitors(display);
     Window root_back = 0;
     Window child = 0;
     int pointer_x = -1;
@@ -113,20 +93,6 @@ int window_depth()
     return desktop_color_depth() == 32 ? 32 : 16;
 }
 
-// The colour a 16-bit window shows a 16-bit pixel in on a 24-bit desktop. The library converts it
-// a byte at a time, each byte of the pixel looked up in a table of its own, and its green differs
-// by one here and there from the library's getg16(); copying that keeps the enlarged window equal
-// to the plain one pixel for pixel.
-std::uint32_t window_colour(int c)
-{
-    // Green's top three bits come with red in the high byte, its low three with blue in the low.
-    int green_high = (c >> 8 & 7) << 5;
-    green_high += (green_high >= 68) + (green_high >= 160);
-    int green_low = (c >> 5 & 7) << 2;
-    green_low += green_low == 0x1c;
-    return makecol32(getr16(c), green_high + green_low, getb16(c));
-}
-
 // From here on the game draws into a picture of its own; false (and nothing changed) when the
 // bitmaps cannot be made.
 bool redirect_screen(int s)
@@ -155,7 +121,8 @@ bool redirect_screen(int s)
     if (big && depth == 32) {
         colour32.resize(1 << 16);
         for (int c = 0; c < 1 << 16; ++c) {
-            colour32[c] = window_colour(c);
+            const std::uint32_t rgb = window_colour(c);
+            colour32[c] = makecol32(rgb >> 16, rgb >> 8 & 0xff, rgb & 0xff);
         }
     }
     // A new window is black, and so is the picture until the game draws.
@@ -189,6 +156,44 @@ void enlarge(BITMAP* picture, int left, int top, int w, int h, Convert convert)
 }
 
 } // namespace
+
+std::vector<Monitor> list_monitors(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    std::vector<Monitor> monitors;
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (XRRQueryExtension(display, &event_base, &error_base) &&
+        XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
+        int count = 0;
+        XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
+        for (int i = 0; i < count; ++i) {
+            monitors.push_back(
+                {info[i].x, info[i].y, info[i].width, info[i].height, info[i].primary != 0});
+        }
+        if (info) {
+            XRRFreeMonitors(info);
+        }
+    }
+    if (monitors.empty()) {
+        const int number = DefaultScreen(display);
+        monitors.push_back(
+            {0, 0, DisplayWidth(display, number), DisplayHeight(display, number), true});
+    }
+    return monitors;
+}
+
+std::uint32_t window_colour(int c)
+{
+    // Green's top three bits come with red in the high byte, its low three with blue in the low.
+    int green_high = (c >> 8 & 7) << 5;
+    green_high += (green_high >= 68) + (green_high >= 160);
+    int green_low = (c >> 5 & 7) << 2;
+    green_low += green_low == 0x1c;
+    return static_cast<std::uint32_t>(getr16(c) << 16 | (green_high + green_low) << 8 | getb16(c));
+}
 
 int fitting_scale(int width, int height)
 {
@@ -292,6 +297,11 @@ void show_picture()
     if (!window_bitmap) {
         return;
     }
+    // A switch to or from full screen is made here, on the game's thread, between two pictures;
+    // the new place then gets the picture whole.
+    if (follow_full_screen()) {
+        shown_is_stale = true;
+    }
     // Only the rectangle that changed since the last call is enlarged and sent to the window:
     // most waits follow a few cells or a digit, and the comparison costs far less than a copy.
     BITMAP* picture = screen;
@@ -327,6 +337,9 @@ void show_picture()
     const int w = right - left + 1;
     const int h = bottom - top + 1;
     blit(picture, shown, left, top, left, top, w, h);
+    if (show_on_full_screen(picture, left, top, w, h)) {
+        return;
+    }
 
     if (!enlarged) {
         blit(picture, window_bitmap, left, top, left, top, w, h);

@@ -1,13 +1,25 @@
 // platform/window_scale.h: the window enlarged by a whole factor on large and high-density screens.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+struct _XDisplay;
 
 // A monitor's place and size on the X screen, in physical pixels.
 struct Monitor {
     int x, y, width, height;
     bool primary;
 };
+
+// The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none.
+std::vector<Monitor> list_monitors(_XDisplay* display);
+
+// The colour a 16-bit window shows a 16-bit pixel in on a 24-bit desktop, as 0xRRGGBB. The library
+// converts it a byte at a time, each byte of the pixel looked up in a table of its own, and its
+// green differs by one here and there from the library's getg16(); copying that keeps an enlarged
+// picture equal to the plain window pixel for pixel.
+std::uint32_t window_colour(int c);
 
 // The largest whole scale s at which a 400s x 500s window, with its frame, a title bar and a
 // desktop panel beside it, fits a monitor of width x height; 1 when not even that fits.

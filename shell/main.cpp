@@ -3,7 +3,9 @@
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/resources.h"
+#include "platform/fullscreen.h"
 #include "platform/library_start.h"
+#include "platform/screen_choice.h"
 #include "platform/session_end.h"
 #include "platform/sound_setup.h"
 #include "platform/window_identity.h"
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -86,6 +89,9 @@ int main(int argc, char* argv[])
         return fail(std::string("cannot open a 400x500 16-bit window: ") + allegro_error);
     }
     set_window_title("Brondel");
+    if (options.fullscreen || remembered_full_screen()) {
+        request_full_screen_at_start();
+    }
     install_close_button();
     install_key_events();
     watch_end_signals();

@@ -8,6 +8,7 @@
 const std::vector<OptionRow> kOptionRows = {
     {"--help", &Options::help, "show this help and leave"},
     {"--version", &Options::version, "show the version and leave"},
+    {"--fullscreen", &Options::fullscreen, "start in full screen (F11 or Alt+Enter switches)"},
 };
 
 namespace
@@ -63,6 +64,7 @@ std::string usage_text(const std::string& shown_folder)
         text += row(r.name, r.meaning);
     }
     text += "\nKeys:\n";
+    text += row("Everywhere", "F11 or Alt+Enter switch between the window and full screen");
     text += row("Menus", "Up and Down choose, Enter or Space select, Escape leaves");
     text += row("Playing", "Left and Right move the stone, Up or Space turn it,");
     text += row("", "Down drops it a row, P pauses, Escape ends the game");

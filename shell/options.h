@@ -9,6 +9,7 @@
 struct Options {
     bool help = false;
     bool version = false;
+    bool fullscreen = false;
     // The first argument that is none of the options below (an empty one too); none when every
     // argument is an option.
     std::optional<std::string> refused;

@@ -3,6 +3,7 @@
 // memory and showing sends what changed to the window, enlarged above scale 1. Medians of 300
 // rounds, in the game thread's CPU time and in real time.
 #include "shell/resources.h"
+#include "platform/fullscreen.h"
 #include "platform/window_scale.h"
 
 #include <allegro.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -82,7 +84,22 @@ int main()
         std::fprintf(stderr, "brondel_scale_bench: %s\n", error.c_str());
         return 1;
     }
-    std::printf("scale %d, window %dx%d\n", window_scale(), SCREEN_W, SCREEN_H);
+    // BRONDEL_BENCH_FULL_SCREEN=1: the same in full screen, and what the switches there and back
+    // cost, each with the whole picture shown in its new place.
+    const char* full_screen = std::getenv("BRONDEL_BENCH_FULL_SCREEN");
+    const bool in_full_screen = full_screen && *full_screen == '1';
+    auto time_switch = [](const char* what) {
+        draw_sprite(screen, background, 0, 0);
+        const double r0 = now_us(CLOCK_MONOTONIC);
+        request_screen_switch();
+        show_picture();
+        std::printf("switch %-9s %8.1f ms real\n", what, (now_us(CLOCK_MONOTONIC) - r0) / 1000);
+    };
+    if (in_full_screen) {
+        time_switch("to full");
+    }
+    std::printf("scale %d, window %dx%d%s\n", window_scale(), SCREEN_W, SCREEN_H,
+                in_full_screen ? ", in full screen" : "");
     measure("whole screen",
             [](int r) { draw_sprite(screen, r % 2 ? background_play : background, 0, 0); });
     measure("two menu items", [](int r) {
@@ -91,6 +108,9 @@ int main()
     });
     measure("one cell", [](int r) { blit(blocks, screen, 20 * (r % 5), 0, 166, 409, 20, 20); });
     measure("nothing", [](int) {});
+    if (in_full_screen) {
+        time_switch("back");
+    }
     return 0;
 }
 END_OF_MAIN()

@@ -18,7 +18,8 @@ the Python standard library is used; run the tests with /usr/bin/python3.
                 self.assertEqual(game.wait_exit(), 0)
 
 Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True,
-     program=None, screen=XVFB_SCREEN, env=None, args=(), desktop=None)
+             program=None, screen=XVFB_SCREEN, env=None, args=(), desktop=None,
+             window_manager=None, home_files=None)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
         cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out, and one
         mapped to a function is made by calling it with the path (a directory, a FIFO...).
@@ -35,11 +36,16 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
         (links, modes).
     program: another copy of brondel to run (the music's patches.dat is looked for beside it).
     screen: the Xvfb screen, "WxHxDEPTH"; the default is too small for the window to scale up.
-    env: variables added to the game's environment (BRONDEL_SCALE is otherwise left out).
-    args: the game's command-line arguments.
+    env: variables added to the game's environment (BRONDEL_SCALE and XDG_CONFIG_HOME are
+        otherwise left out, so the configuration folder is the temporary HOME's .config).
     desktop: called with the game once its display is up, before the game starts, to set the
         display up (monitors, the pointer, a window manager); the processes it returns are ended
         with the display. game.run_x and game.display are usable in it.
+    args: the game's command-line arguments, e.g. ("--fullscreen",).
+    home_files: {path under HOME: bytes} written before the start, e.g. the configuration folder's
+        files; a path mapped to a function is made by calling it with the full path.
+    window_manager: a window manager's command (e.g. ("openbox",)) run on the display before the
+        game, with the temporary HOME; the start waits until it has announced itself.
   Entering the `with` block starts the game (and, with a display, waits for its window).
   game.press(key, hold=0.1)    press and release one key (xdotool keysym names: Up, Down, Left,
                                Right, Return, space, Escape, BackSpace, p, a..z); the key stays
@@ -54,6 +60,7 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.capture() -> Image      the window's 400 x 500 pixels now; a window enlarged by s must
                                show every pixel as an s x s square, and is reduced by s
   game.capture_window() -> Image   the window's pixels at its own size
+  game.window_geometry() -> (x, y, width, height)   the window's place on the screen
   game.wait_for(what, x=0, y=0, timeout=10) -> Image
                                what is a picture name (see picture()) expected at (x, y), or a
                                predicate Image -> bool; fails the test, saving the last capture
@@ -282,7 +289,8 @@ class Game:
 
     def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
                  display=True, prefix=(), as_player=False, prepare=None, program=None,
-                 screen=XVFB_SCREEN, env=None, args=(), desktop=None):
+                 screen=XVFB_SCREEN, env=None, args=(), desktop=None, window_manager=None,
+                 home_files=None):
         self.prefix = list(prefix)
         self.args = list(args)
         self.desktop = desktop
@@ -293,6 +301,10 @@ class Game:
         self.files = dict(files or {})
         self.screen = screen
         self.env = dict(env or {})
+        self.window_manager = window_manager
+        self.args = list(args)
+        self.home_files = dict(home_files or {})
+        self._wm = None
         self.faketime = faketime
         self.resources = resources
         self.use_display = display
@@ -338,6 +350,14 @@ class Game:
             elif data is not None:
                 with open(path, "wb") as f:
                     f.write(data)
+        for name, data in self.home_files.items():
+            path = os.path.join(self.home, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            if callable(data):
+                data(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(data)
         with open(os.path.join(self.home, ".asoundrc"), "w") as f:
             f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
                     'pcm.nullpcm { type null }\n' % self.audio_path)
@@ -353,10 +373,13 @@ class Game:
         env = dict(os.environ, HOME=self.home)
         env.pop("DISPLAY", None)
         env.pop("BRONDEL_SCALE", None)
+        env.pop("XDG_CONFIG_HOME", None)
         env.update(self.env)
         if self.use_display:
             self._start_xvfb()
             env["DISPLAY"] = self.display
+            if self.window_manager:
+                self._start_window_manager()
             if self.desktop:
                 self._desktop_procs = list(self.desktop(self) or [])
         if self.faketime is not None:
@@ -391,6 +414,16 @@ class Game:
             os.close(read_end)
             if write_end is not None:
                 os.close(write_end)
+
+    def _start_window_manager(self, timeout=10):
+        self._wm = subprocess.Popen(list(self.window_manager), env=dict(self._xenv(), HOME=self.home),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.monotonic() + timeout
+        while "window id" not in self.run_x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout:
+            if time.monotonic() > deadline or self._wm.poll() is not None:
+                raise RuntimeError("the window manager %s did not start" % self.window_manager[0])
+            time.sleep(0.05)
 
     def _xenv(self):
         return dict(os.environ, DISPLAY=self.display)
@@ -435,7 +468,7 @@ class Game:
         return self._game.returncode
 
     def stop(self):
-        procs = [self._game, *self._desktop_procs, self._xvfb]
+        procs = [self._game, *self._desktop_procs, self._wm, self._xvfb]
         for proc in procs:
             if proc is not None and proc.poll() is None:
                 try:
@@ -507,12 +540,16 @@ class Game:
                                  % self._game.poll())
         shot = subprocess.run(["xwd", "-root", "-silent"], env=self._xenv(), check=True,
                               capture_output=True, timeout=10).stdout
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(self.window)],
-                                  env=self._xenv(), check=True, capture_output=True, text=True,
-                                  timeout=10).stdout
-        place = dict(line.split("=", 1) for line in geometry.split())
-        return read_xwd(shot, int(place["X"]), int(place["Y"]), int(place["WIDTH"]),
-                        int(place["HEIGHT"]))
+        return read_xwd(shot, *self.window_geometry())
+
+    def window_geometry(self):
+        """The window's place on the screen and its size: (x, y, width, height)."""
+        # xwininfo, not xdotool, whose place is off by the frame under a window manager.
+        info = subprocess.run(["xwininfo", "-id", str(self.window)], env=self._xenv(), check=True,
+                              capture_output=True, text=True, timeout=10).stdout
+        place = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+        return (int(place["Absolute upper-left X"]), int(place["Absolute upper-left Y"]),
+                int(place["Width"]), int(place["Height"]))
 
     def shows(self, name, x, y, image=None):
         return (image or self.capture()).matches(picture(name), x, y)

@@ -1,0 +1,42 @@
+// platform/fullscreen.h: the game on a whole monitor, at the largest whole scale, and back to its
+// window.
+#pragma once
+
+#include "platform/window_scale.h"
+
+#include <allegro.h>
+
+#include <vector>
+
+// Where the 400 x 500 picture lies in a full-screen window of width x height: every pixel an
+// s x s square, s the largest whole scale that fits (at least 1), the picture centred at (x, y)
+// and the rest black.
+struct FullScreenLayout {
+    int scale, x, y;
+};
+FullScreenLayout full_screen_layout(int width, int height);
+
+// The monitor that shows most of a window at (x, y) of width x height; the primary one (else the
+// first) when it is on none. nullptr when no monitor is known.
+const Monitor* monitor_of_window(const std::vector<Monitor>& monitors, int x, int y, int width,
+                                 int height);
+
+// Asks for a switch between the window and full screen, as F11 and Alt+Enter do; it is made, and
+// the choice kept for the next start, at the game's next wait. Safe on any thread.
+void request_screen_switch();
+
+// Asks for full screen when the game starts (--fullscreen, or the choice kept from the last run);
+// made at the first wait, and not kept as a choice.
+void request_full_screen_at_start();
+
+// True while a switch is asked for and not yet made: a wait ends early to make it.
+bool screen_switch_pending();
+
+// On the game's thread, before a picture is shown: makes a switch that was asked for, and follows
+// the window manager leaving or entering full screen by itself. True when the picture now shows
+// in another place, and must be shown whole.
+bool follow_full_screen();
+
+// In full screen, shows the w x h rectangle at (left, top) of the game's 400 x 500 16-bit picture,
+// every pixel as an s x s square, and returns true; false in the window.
+bool show_on_full_screen(BITMAP* picture, int left, int top, int w, int h);
