@@ -1,0 +1,12 @@
+# platform/: the library and the X server as the game meets them: start, window, keys and waits,
+# session end, sound set-up, the failure panel.
+set(game
+    display_watch.cpp
+    keys.cpp keys.h
+    library_start.cpp library_start.h
+    notice.cpp notice.h
+    session_end.cpp session_end.h
+    sound_setup.cpp sound_setup.h
+    waits.cpp waits.h
+    window_identity.cpp window_identity.h
+    window_scale.cpp window_scale.h)

@@ -1,0 +1,11 @@
+# play/: a game, from the first stone to game over.
+set(logic
+    rules.cpp rules.h)
+set(game
+    counters.cpp
+    game_over.cpp game_over.h
+    lines.cpp
+    play.cpp play.h
+    play_loop.cpp play_loop.h
+    play_screen.cpp play_screen.h
+    stone_tables.h)
