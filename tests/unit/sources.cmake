@@ -4,6 +4,7 @@ set(files
     highscore_file_test.cpp
     highscore_safety_test.cpp
     highscore_screen_test.cpp
+    keys_test.cpp
     play_drawing_test.cpp
     play_lines_test.cpp
     play_loop_test.cpp
