@@ -17,11 +17,6 @@ namespace
 
 constexpr int kGameWidth = 400;
 constexpr int kGameHeight = 500;
-// Room the desktop takes around a window: a border on either side, the title bar, and a panel
-// along one edge of the monitor.
-constexpr int kFrameWidth = 2 * 8;
-constexpr int kTitleBarHeight = 40;
-constexpr int kPanelHeight = 48;
 
 int scale = 1;
 // Only set at a scale above 1: the real window, the enlarged picture that is copied into it, and
@@ -33,11 +28,6 @@ BITMAP* shown = nullptr;
 bool shown_is_stale = true;
 // A 32-bit window on a 24-bit desktop: each of the game's 16-bit colours as the window's pixel.
 std::vector<std::uint32_t> colour32;
-
-bool contains(const Monitor& m, int x, int y)
-{
-    return x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height;
-}
 
 // The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none.
 int scale_from_display()
@@ -181,46 +171,6 @@ void enlarge(BITMAP* picture, int left, int top, int w, int h, Convert convert)
 }
 
 } // namespace
-
-int fitting_scale(int width, int height)
-{
-    int s = 1;
-    while (s < kMaxScale && kGameWidth * (s + 1) + kFrameWidth <= width &&
-           kGameHeight * (s + 1) + kTitleBarHeight + kPanelHeight <= height) {
-        ++s;
-    }
-    return s;
-}
-
-int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y)
-{
-    const Monitor* chosen = nullptr;
-    for (const Monitor& m : monitors) {
-        if (contains(m, pointer_x, pointer_y)) {
-            chosen = &m;
-            break;
-        }
-    }
-    for (const Monitor& m : monitors) {
-        if (!chosen && m.primary) {
-            chosen = &m;
-        }
-    }
-    if (!chosen && !monitors.empty()) {
-        chosen = &monitors.front();
-    }
-    return chosen ? fitting_scale(chosen->width, chosen->height) : 1;
-}
-
-int scale_from_environment(const char* value)
-{
-    if (!value || !*value) {
-        return 0;
-    }
-    char* end = nullptr;
-    const long s = std::strtol(value, &end, 10);
-    return *end == '\0' && s >= 1 && s <= kMaxScale ? static_cast<int>(s) : 0;
-}
 
 int open_game_window()
 {

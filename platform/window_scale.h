@@ -1,27 +1,7 @@
 // platform/window_scale.h: the window enlarged by a whole factor on large and high-density screens.
 #pragma once
 
-#include <vector>
-
-// A monitor's place and size on the X screen, in physical pixels.
-struct Monitor {
-    int x, y, width, height;
-    bool primary;
-};
-
-// The largest whole scale s at which a 400s x 500s window, with its frame, a title bar and a
-// desktop panel beside it, fits a monitor of width x height; 1 when not even that fits.
-int fitting_scale(int width, int height);
-
-// The scale for the monitor under the pointer at (pointer_x, pointer_y), where the desktop opens
-// a new window; for the primary monitor (else the first) when the pointer is on none. 1 when no
-// monitor is known.
-int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y);
-
-// BRONDEL_SCALE's value as a scale from 1 to kMaxScale, or 0 when it is unset or not such a
-// whole number.
-constexpr int kMaxScale = 10;
-int scale_from_environment(const char* value);
+#include "platform/scale_choice.h"
 
 // Opens the 16-bit game window, enlarged by BRONDEL_SCALE or else by the scale that fits the
 // monitor; a larger window that cannot be opened gives way to the plain 400 x 500 one. At a scale
