@@ -1,5 +1,6 @@
 # play/: a game, from the first stone to game over.
 set(logic
+    game_over_pattern.cpp game_over_pattern.h
     rules.cpp rules.h)
 set(game
     counters.cpp
