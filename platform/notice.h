@@ -1,6 +1,8 @@
 // platform/notice.h: telling the player, in the game's own window, that a state file was not kept.
 #pragma once
 
+#include "platform/notice_text.h"
+
 #include <string>
 #include <vector>
 
@@ -9,14 +11,6 @@ struct FileProblem {
     const char* name;
     int error;
 };
-
-// A state file's path as the player finds it: links followed, relative to the working directory,
-// the home folder written as "~".
-std::string shown_path(const char* name);
-
-// Text cut into lines of at most width characters, at spaces where it can and after a '/' for
-// a long path.
-std::vector<std::string> wrap_text(const std::string& text, std::size_t width);
 
 // Draws a panel in the game's colours over the middle of the screen: the heading in the game's
 // letters (a-z and spaces), the paragraphs below it, each wrapped to the panel's width (a path in

@@ -1,6 +1,7 @@
 # platform/: the library and the X server as the game meets them: start, window, keys and waits,
 # session end, sound set-up, the failure panel.
 set(logic
+    notice_text.cpp notice_text.h
     scale_choice.cpp scale_choice.h)
 set(game
     display_watch.cpp
