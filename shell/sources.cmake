@@ -8,4 +8,4 @@ set(game
     globals.cpp globals.h
     menu.cpp menu.h
     resources.cpp resources.h
-    screen.h)
+    screen.cpp screen.h)
