@@ -4,14 +4,16 @@
 #include "highscore/highscore_file.h"
 #include "play/play_screen.h"
 #include "shell/globals.h"
-#include "platform/library_start.h"
-#include "shell/resources.h"
 #include "platform/keys.h"
+#include "platform/library_start.h"
+#include "platform/sound_setup.h"
 #include "platform/waits.h"
+#include "platform/window_identity.h"
+#include "platform/window_scale.h"
+#include "shell/resources.h"
 
 #include <allegro.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,20 +86,19 @@ int main()
         std::fprintf(stderr, "brondel_bench: no display: %s\n", allegro_error);
         return 1;
     }
+    // The rest of the start as the game makes it, through the same functions, so that what is
+    // measured is the game's own input, window and sound.
     install_keyboard();
+    ask_for_plain_key_repeats();
     set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 500, 0, 0) != 0) {
+    if (open_game_window() != 0) {
         std::fprintf(stderr, "brondel_bench: no window: %s\n", allegro_error);
         return 1;
     }
     set_window_title("Brondel");
     install_close_button();
     install_key_events();
-    reserve_voices(3, 4);
-    set_volume_per_voice(2);
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
-        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
-    }
+    install_game_sound();
     std::string error;
     if (!load_resources(error)) {
         std::fprintf(stderr, "brondel_bench: %s\n", error.c_str());

@@ -1,27 +1,33 @@
-// tools/brondel_floor.cpp: an Allegro 4 window that does nothing: the keyboard, the timer and a
-// 400x500 16-bit window, then a sleep in the kernel. What it costs is what any program on the
-// library pays before doing anything; tools/bench-idle measures the game against it.
+// tools/brondel_floor.cpp: a window of the library that does nothing: the library, the keyboard,
+// the timer, the 400x500 16-bit window and the sound, each started as the game starts it, then a
+// sleep in the kernel. What it costs is what the game pays the library before doing anything;
+// tools/bench-idle measures the game against it.
+#include "platform/library_start.h"
+#include "platform/sound_setup.h"
+#include "platform/window_identity.h"
+#include "platform/window_scale.h"
+
 #include <allegro.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 int main()
 {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+    if (start_library() != 0) {
         std::fprintf(stderr, "brondel_floor: no display: %s\n", allegro_error);
         return 1;
     }
     install_keyboard();
-    install_timer();
+    ask_for_plain_key_repeats();
     set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 500, 0, 0) != 0) {
+    if (open_game_window() != 0) {
         std::fprintf(stderr, "brondel_floor: no window: %s\n", allegro_error);
         return 1;
     }
     set_window_title("Brondel floor");
+    install_game_sound();
+    install_timer();
     for (;;) {
         pause();
     }

@@ -4,12 +4,14 @@
 // showing enlarges and sends what changed. Medians of 300 rounds, in the game thread's CPU time
 // and in real time.
 #include "shell/resources.h"
+#include "platform/library_start.h"
+#include "platform/sound_setup.h"
+#include "platform/window_identity.h"
 #include "platform/window_scale.h"
 
 #include <allegro.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <time.h>
@@ -68,16 +70,20 @@ template <typename Draw> void measure(const char* what, Draw draw)
 
 int main()
 {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+    if (start_library() != 0) {
         std::fprintf(stderr, "brondel_scale_bench: no display: %s\n", allegro_error);
         return 1;
     }
+    // Started as the game is, so that the library's threads compete as they do in the game.
+    install_keyboard();
+    ask_for_plain_key_repeats();
     set_color_depth(16);
     if (open_game_window() != 0) {
         std::fprintf(stderr, "brondel_scale_bench: no window: %s\n", allegro_error);
         return 1;
     }
     set_window_title("Brondel");
+    install_game_sound();
     std::string error;
     if (!load_resources(error)) {
         std::fprintf(stderr, "brondel_scale_bench: %s\n", error.c_str());
