@@ -2,7 +2,6 @@
 // signal.
 #include "platform/session_end.h"
 
-#include "highscore/name_entry.h"
 #include "platform/waits.h"
 
 #include <atomic>
@@ -28,6 +27,8 @@ sigset_t end_signals()
 }
 
 } // namespace
+
+std::atomic<void (*)()> save_before_lost_display{nullptr};
 
 void hold_end_signals()
 {
@@ -72,7 +73,9 @@ void end_for_lost_display()
             pause();
         }
     }
-    store_entry_in_progress();
+    if (void (*const save)() = save_before_lost_display) {
+        save();
+    }
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "brondel: the display %s was lost\n", name ? name : "");
     std::fflush(stderr);
