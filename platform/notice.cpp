@@ -1,7 +1,6 @@
 // platform/notice.cpp: the "not saved" panel.
 #include "platform/notice.h"
 
-#include "shell/resources.h"
 #include "store/safe_file.h"
 #include "platform/keys.h"
 
@@ -23,7 +22,7 @@ constexpr int kPanelWidth = 400 - 2 * kPanelX;
 constexpr int kFrameWidth = 2;
 constexpr int kCorner = 10;
 constexpr int kPad = 16;
-constexpr int kLetterWidth = 20; // cbmpaz_18px: 20 x 22 per letter
+constexpr int kLetterWidth = 20; // notice_letters: 20 x 22 per letter
 constexpr int kLetterHeight = 22;
 constexpr int kLineHeight = 12;      // the library's 8 x 8 font with room between lines
 constexpr int kParagraphGap = 6;     // more room where a new paragraph starts
@@ -56,6 +55,8 @@ void round_rect(BITMAP* bmp, int x1, int y1, int x2, int y2, int r, int c)
 
 } // namespace
 
+BITMAP* notice_letters = nullptr;
+
 bool show_notice(const std::string& heading, const std::vector<std::string>& paragraphs)
 {
     std::vector<Line> lines;
@@ -83,7 +84,8 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
     solid_mode();
     round_rect(screen, left, top, right, top + height - 1, kCorner, colour(kFrame));
     round_rect(screen, left + kFrameWidth, top + kFrameWidth, right - kFrameWidth,
-               top + height - 1 - kFrameWidth, kCorner - kFrameWidth, getpixel(cbmpaz_18px, 0, 0));
+               top + height - 1 - kFrameWidth, kCorner - kFrameWidth,
+               getpixel(notice_letters, 0, 0));
 
     // The strip has no space: a gap of half a letter stands for one.
     int heading_width = 0;
@@ -94,7 +96,7 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
     int y = top + kPad;
     for (const char c : heading) {
         if (c >= 'a' && c <= 'z') {
-            blit(cbmpaz_18px, screen, kLetterWidth * (c - 'a'), 0, x, y, kLetterWidth,
+            blit(notice_letters, screen, kLetterWidth * (c - 'a'), 0, x, y, kLetterWidth,
                  kLetterHeight);
         }
         x += c == ' ' ? kLetterWidth / 2 : kLetterWidth;

@@ -12,6 +12,10 @@ struct FileProblem {
     int error;
 };
 
+// The letter strip of the panel's heading (a-z, 20 x 22 each, on the panel's colour), set by the
+// resource module above this layer once the pictures are loaded.
+extern struct BITMAP* notice_letters;
+
 // Draws a panel in the game's colours over the middle of the screen: the heading in the game's
 // letters (a-z and spaces), the paragraphs below it, each wrapped to the panel's width (a path in
 // gold), and a call to press a key; then waits for the key. Whatever screen comes next draws
