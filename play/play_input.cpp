@@ -1,6 +1,20 @@
 // play/play_input.cpp: the latch between the keyboard thread and the play loop.
 #include "play/play_input.h"
 
+namespace
+{
+
+// A held Left or Right moves again only once held 44 ticks (183 ms), so an ordinary tap moves the
+// stone one column; after that it moves in every window, as before.
+constexpr int kShiftDelay = 44;
+
+} // namespace
+
+bool shift_due(int t, int since, int moved_for)
+{
+    return since != moved_for || t - since >= kShiftDelay;
+}
+
 void PlayInput::press(unsigned which, int tick)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -58,3 +58,8 @@ private:
     int left_since_ = 0;
     int right_since_ = 0;
 };
+
+// Whether a sideways key may move the stone at tick t: the first window of a press (begun at
+// since) moves it, and a held key moves again once it is due. moved_for is the press whose first
+// move has been made, or -1.
+bool shift_due(int t, int since, int moved_for);

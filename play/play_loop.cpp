@@ -11,9 +11,6 @@ namespace
 constexpr int kWindow = 16;     // keys other than P are read once in 16 ticks
 constexpr int kRepeat = 15;     // a stamp holds its key back for the rest of its window
 constexpr int kTurnRepeat = 34; // a held turn key acts every third window
-// A held Left or Right moves again only once held 44 ticks (183 ms), so an ordinary tap moves the
-// stone one column; after that it moves in every window, as before.
-constexpr int kShiftDelay = 44;
 constexpr int kRearm = 15;
 constexpr int kPauseAgain = 20;
 constexpr int kClockTicks = 240;
@@ -148,11 +145,8 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
             used_keys |= kKeyUp | kKeySpace;
             clear_keybuf();
         }
-        // The first window of a press moves the stone; a held key moves again once it is due.
-        const auto shift_due = [t](int since, int moved_for) {
-            return since != moved_for || t - since >= kShiftDelay;
-        };
-        if (keys.left && last_shift + kRepeat < t && shift_due(keys.left_since, left_moved_for)) {
+        if (keys.left && last_shift + kRepeat < t &&
+            shift_due(t, keys.left_since, left_moved_for)) {
             if (game_.check_collision(kLeft) == 0) {
                 game_.stone_left();
             }
@@ -163,7 +157,7 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
         }
         // With both held only Left acts, also while it waits out its delay: Right waits for it.
         if (keys.right && !keys.left && last_shift + kRepeat < t &&
-            shift_due(keys.right_since, right_moved_for)) {
+            shift_due(t, keys.right_since, right_moved_for)) {
             last_shift = t;
             if (game_.check_collision(kRight) == 0) {
                 game_.stone_right();
