@@ -5,12 +5,9 @@
 #include "play/play_screen.h"
 #include "shell/globals.h"
 #include "platform/keys.h"
-#include "platform/library_start.h"
-#include "platform/sound_setup.h"
 #include "platform/waits.h"
-#include "platform/window_identity.h"
-#include "platform/window_scale.h"
 #include "shell/resources.h"
+#include "tools/game_start.h"
 
 #include <allegro.h>
 
@@ -82,23 +79,9 @@ int multiples(int n, int first, int last)
 
 int main()
 {
-    if (start_library() != 0) {
-        std::fprintf(stderr, "brondel_bench: no display: %s\n", allegro_error);
+    if (!start_as_the_game("brondel_bench", "Brondel")) {
         return 1;
     }
-    // The rest of the start as the game makes it, through the same functions, so that what is
-    // measured is the game's own input, window and sound.
-    install_keyboard();
-    ask_for_plain_key_repeats();
-    set_color_depth(16);
-    if (open_game_window() != 0) {
-        std::fprintf(stderr, "brondel_bench: no window: %s\n", allegro_error);
-        return 1;
-    }
-    set_window_title("Brondel");
-    install_close_button();
-    install_key_events();
-    install_game_sound();
     std::string error;
     if (!load_resources(error)) {
         std::fprintf(stderr, "brondel_bench: %s\n", error.c_str());

@@ -4,10 +4,8 @@
 // showing enlarges and sends what changed. Medians of 300 rounds, in the game thread's CPU time
 // and in real time.
 #include "shell/resources.h"
-#include "platform/library_start.h"
-#include "platform/sound_setup.h"
-#include "platform/window_identity.h"
 #include "platform/window_scale.h"
+#include "tools/game_start.h"
 
 #include <allegro.h>
 
@@ -70,20 +68,10 @@ template <typename Draw> void measure(const char* what, Draw draw)
 
 int main()
 {
-    if (start_library() != 0) {
-        std::fprintf(stderr, "brondel_scale_bench: no display: %s\n", allegro_error);
-        return 1;
-    }
     // Started as the game is, so that the library's threads compete as they do in the game.
-    install_keyboard();
-    ask_for_plain_key_repeats();
-    set_color_depth(16);
-    if (open_game_window() != 0) {
-        std::fprintf(stderr, "brondel_scale_bench: no window: %s\n", allegro_error);
+    if (!start_as_the_game("brondel_scale_bench", "Brondel")) {
         return 1;
     }
-    set_window_title("Brondel");
-    install_game_sound();
     std::string error;
     if (!load_resources(error)) {
         std::fprintf(stderr, "brondel_scale_bench: %s\n", error.c_str());

@@ -2,4 +2,5 @@
 set(files
     brondel_bench.cpp
     brondel_floor.cpp
-    brondel_scale_bench.cpp)
+    brondel_scale_bench.cpp
+    game_start.h)
