@@ -64,11 +64,22 @@ void listen(int scancode, bool pressed)
     told.push_back({scancode, pressed});
 }
 
+// The key events followed from a clean state, with key_listener recording what it hears.
+class KeyPath : public testing::Test
+{
+protected:
+    KeyPath()
+    {
+        told.clear();
+        key_listener = listen;
+    }
+    FollowedKeyEvents keys;
+};
+
 } // namespace
 
-TEST(KeyPath, APressEndsTheWaitAtOnceAndActsInTheStepAfterItEvenIfReleased)
+TEST_F(KeyPath, APressEndsTheWaitAtOnceAndActsInTheStepAfterItEvenIfReleased)
 {
-    FollowedKeyEvents keys;
     KeyWait wait;
     const auto pressed = Clock::now();
     keys.press(KEY_A, 'a');
@@ -79,11 +90,8 @@ TEST(KeyPath, APressEndsTheWaitAtOnceAndActsInTheStepAfterItEvenIfReleased)
     EXPECT_FALSE(step_key(KEY_B));
 }
 
-TEST(KeyPath, RepeatsAreNotFreshPresses)
+TEST_F(KeyPath, RepeatsAreNotFreshPresses)
 {
-    FollowedKeyEvents keys;
-    told.clear();
-    key_listener = listen;
     keys.press(KEY_LEFT, 0);
     keys.repeat(KEY_LEFT, 0);
     keys.repeat(KEY_LEFT, 0);
@@ -94,9 +102,8 @@ TEST(KeyPath, RepeatsAreNotFreshPresses)
     EXPECT_EQ(told, expected);
 }
 
-TEST(KeyPath, AHeldBackKeyActsOnlyAfterItIsPressedAgain)
+TEST_F(KeyPath, AHeldBackKeyActsOnlyAfterItIsPressedAgain)
 {
-    FollowedKeyEvents keys;
     key[KEY_ENTER] = 1; // held when the screen began
     hold_back_keys();
     EXPECT_FALSE(step_key(KEY_ENTER));
@@ -114,11 +121,8 @@ TEST(KeyPath, AHeldBackKeyActsOnlyAfterItIsPressedAgain)
     EXPECT_TRUE(step_key(KEY_ENTER));
 }
 
-TEST(KeyPath, LosingTheFocusReleasesEveryKey)
+TEST_F(KeyPath, LosingTheFocusReleasesEveryKey)
 {
-    FollowedKeyEvents keys;
-    told.clear();
-    key_listener = listen;
     keys.press(KEY_DOWN, 0);
     EXPECT_FALSE(focus_lost());
 
@@ -138,9 +142,8 @@ TEST(KeyPath, LosingTheFocusReleasesEveryKey)
     EXPECT_EQ(told, expected);
 }
 
-TEST(KeyPath, TheCloseButtonEndsAWaitAtOnce)
+TEST_F(KeyPath, TheCloseButtonEndsAWaitAtOnce)
 {
-    FollowedKeyEvents keys;
     KeyWait wait;
     const auto closed = Clock::now();
     request_close();
