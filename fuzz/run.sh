@@ -1,22 +1,25 @@
 #!/bin/sh
-# fuzz/run.sh [build-dir] [seconds]: builds the highscore.dat fuzz target with CMake and clang
-# (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer; see fuzz/CMakeLists.txt) into
-# build-dir (default build-fuzz, relative to the repository) and runs it for a bounded time
-# (default 60 s). Exits non-zero on a crash or a broken property; the failing input is left in
-# build-dir.
+# fuzz/run.sh [build-dir] [seconds]: builds the highscore.dat fuzz target with clang (libFuzzer,
+# AddressSanitizer, UndefinedBehaviorSanitizer; see fuzz/CMakeLists.txt) as the target
+# highscore_libfuzzer of the game's build in build-dir (default build, relative to the repository)
+# and runs it for a bounded time (default 60 s). Exits non-zero on a crash or a broken property;
+# the failing input is left in build-dir/fuzz/libfuzzer.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build-fuzz}
+build=${1:-build}
 case $build in
 /*) ;;
 *) build=$root/$build ;;
 esac
 seconds=${2:-60}
 
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" >/dev/null
+fi
+nice cmake --build "$build" --target highscore_libfuzzer -j2
+build=$build/fuzz/libfuzzer
 mkdir -p "$build/corpus" "$build/seeds" "$build/work"
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-nice cmake --build "$build" -j2
 
 # Seeds: a valid table with LF line breaks, the same with CR LF, and a short one.
 /usr/bin/python3 - "$build/seeds" <<'PY'

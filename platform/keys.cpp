@@ -201,3 +201,8 @@ void forget_focus_lost()
     // Called when play begins or goes on after a key: the window that got the key has the focus.
     focus_out = false;
 }
+
+KeyEventCallbacks key_event_callbacks()
+{
+    return {on_key_event, on_buffered_key, on_switch_out, on_switch_in};
+}

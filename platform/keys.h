@@ -33,3 +33,13 @@ void forget_focus_lost();
 // For tests and tools that drive the screens without a keyboard: called at the start of every
 // key wait, where it can set key[] for the step that follows.
 extern void (*key_wait_observer)();
+
+// The seam of the key path for the unit tests, which have no keyboard: the callbacks that
+// install_key_events gives the library, for a test to call as the library's threads would.
+struct KeyEventCallbacks {
+    void (*key_event)(int event);                 // keyboard_lowlevel_callback: | 0x80 on release
+    int (*buffered_key)(int code, int* scancode); // keyboard_ucallback: presses and repeats
+    void (*switch_out)();                         // the window lost the focus
+    void (*switch_in)();                          // and got it back
+};
+KeyEventCallbacks key_event_callbacks();

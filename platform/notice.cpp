@@ -1,7 +1,6 @@
 // platform/notice.cpp: the panels that tell the player what happened: a file not kept, a pause.
 #include "platform/notice.h"
 
-#include "shell/resources.h"
 #include "store/safe_file.h"
 #include "platform/keys.h"
 
@@ -28,7 +27,7 @@ constexpr int kPanelWidth = kPictureWidth - 2 * kPanelX;
 constexpr int kFrameWidth = 2;
 constexpr int kCorner = 10;
 constexpr int kPad = 16;
-constexpr int kLetterWidth = 20; // cbmpaz_18px: 20 x 22 per letter
+constexpr int kLetterWidth = 20; // notice_letters: 20 x 22 per letter
 constexpr int kLetterHeight = 22;
 constexpr int kLineHeight = 12; // the library's 8 x 8 font with room between lines
 constexpr int kCharWidth = 8;
@@ -68,78 +67,9 @@ void round_rect(BITMAP* bmp, int x1, int y1, int x2, int y2, int r, int c)
     circlefill(bmp, x2 - r, y2 - r, r, c);
 }
 
-// Removes the "." and "folder/.." steps that a relative link leaves in a path.
-std::string tidy(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 1;
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string::npos) {
-            slash = path.size();
-        }
-        const std::string part = path.substr(start, slash - start);
-        if (part == ".." && !parts.empty()) {
-            parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = slash + 1;
-    }
-    std::string tidied;
-    for (const std::string& part : parts) {
-        tidied += "/" + part;
-    }
-    return tidied.empty() ? "/" : tidied;
-}
-
 } // namespace
 
-std::string shown_path(const char* name)
-{
-    std::string target = resolve_links(name);
-    if (target[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) {
-            target = std::string(cwd) + "/" + target;
-        }
-    }
-    return home_as_tilde(target[0] == '/' ? tidy(target) : target);
-}
-
-std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t space = text.find(' ', i);
-        std::string word =
-            text.substr(i, space == std::string::npos ? std::string::npos : space - i);
-        i = space == std::string::npos ? text.size() : space + 1;
-        while (!word.empty()) {
-            const std::size_t room = line.empty() ? width : width - line.size() - 1;
-            if (line.size() < width && word.size() <= room) {
-                line += (line.empty() ? "" : " ") + word;
-                break;
-            }
-            if (!line.empty()) {
-                lines.push_back(line);
-                line.clear();
-                continue;
-            }
-            // A word too long for any line: a path, cut after its last '/' that fits.
-            std::size_t cut = word.rfind('/', width - 1);
-            cut = cut == std::string::npos || cut == 0 ? width : cut + 1;
-            lines.push_back(word.substr(0, cut));
-            word.erase(0, cut);
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+BITMAP* notice_letters = nullptr;
 
 std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines)
 {
@@ -173,7 +103,7 @@ void draw_words(const std::string& words, int centre, int y)
     int x = centre - width / 2;
     for (const char c : words) {
         if (c >= 'a' && c <= 'z') {
-            blit(cbmpaz_18px, screen, kLetterWidth * (c - 'a'), 0, x, y, kLetterWidth,
+            blit(notice_letters, screen, kLetterWidth * (c - 'a'), 0, x, y, kLetterWidth,
                  kLetterHeight);
         }
         x += c == ' ' ? kLetterWidth / 2 : kLetterWidth;
@@ -231,7 +161,7 @@ void draw_panel(int left, int width, int pad, int top, int room, const std::stri
     round_rect(screen, left, panel_top, right, panel_top + height - 1, kCorner, colour(kFrame));
     round_rect(screen, left + kFrameWidth, panel_top + kFrameWidth, right - kFrameWidth,
                panel_top + height - 1 - kFrameWidth, kCorner - kFrameWidth,
-               getpixel(cbmpaz_18px, 0, 0));
+               getpixel(notice_letters, 0, 0));
 
     int y = panel_top + pad;
     draw_words(heading, centre, y);

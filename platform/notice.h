@@ -1,6 +1,8 @@
 // platform/notice.h: telling the player, in the game's own window, that a state file was not kept.
 #pragma once
 
+#include "platform/notice_text.h"
+
 #include <string>
 #include <vector>
 
@@ -10,13 +12,9 @@ struct FileProblem {
     int error;
 };
 
-// A state file's path as the player finds it: links followed, relative to the working directory,
-// the home folder written as "~".
-std::string shown_path(const char* name);
-
-// Text cut into lines of at most width characters, at spaces where it can and after a '/' for
-// a long path.
-std::vector<std::string> wrap_text(const std::string& text, std::size_t width);
+// The letter strip of the panel's heading (a-z, 20 x 22 each, on the panel's colour), set by the
+// resource module above this layer once the pictures are loaded.
+extern struct BITMAP* notice_letters;
 
 // Draws words in the game's letters (a-z; a space is half a letter wide), centred on x = centre,
 // their top at y.

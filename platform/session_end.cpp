@@ -2,7 +2,6 @@
 // signal.
 #include "platform/session_end.h"
 
-#include "highscore/name_entry.h"
 #include "platform/waits.h"
 
 #include <atomic>
@@ -50,6 +49,8 @@ void give_child_default_signals()
 }
 
 } // namespace
+
+std::atomic<void (*)()> save_before_lost_display{nullptr};
 
 void hold_end_signals()
 {
@@ -104,7 +105,9 @@ void end_for_lost_display()
     // As the close button would: a store waiting for another copy of the game gives up within a
     // second instead of holding the end back.
     request_close();
-    store_entry_in_progress();
+    if (void (*const save)() = save_before_lost_display) {
+        save();
+    }
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "brondel: the display %s was lost\n", name ? name : "");
     std::fflush(stderr);

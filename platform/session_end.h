@@ -2,6 +2,8 @@
 // the desktop sends SIGTERM or SIGHUP at logout, or the terminal SIGINT or SIGQUIT.
 #pragma once
 
+#include <atomic>
+
 // Blocks SIGTERM, SIGHUP, SIGINT and SIGQUIT in the calling thread, and so in every thread started
 // after it. Call first in main, before the library starts its own threads and installs its own
 // handlers, which would shut the library down from inside a signal handler. Every process the game
@@ -24,6 +26,10 @@ int end_signal();
 // crashes. (In display_watch.cpp: X's headers and the game's Screen cannot meet in one file.)
 void watch_display();
 
-// Stores a name being typed, writes one line to stderr and ends with status 1, never touching
+// Runs save_before_lost_display, writes one line to stderr and ends with status 1, never touching
 // the display again. Any thread may call it; a second caller waits for the first to end.
 [[noreturn]] void end_for_lost_display();
+
+// What end_for_lost_display keeps before the end, set at start-up by the screens above this layer
+// (the name entry stores a name being typed); nothing while unset. Called from any thread.
+extern std::atomic<void (*)()> save_before_lost_display;

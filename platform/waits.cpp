@@ -74,9 +74,9 @@ void pause_ms(int ms)
     sleep_until([] { return false; }, ms);
 }
 
-void follow_key_events()
+void follow_key_events(bool followed)
 {
-    events_followed = true;
+    events_followed = followed;
 }
 
 bool key_events_followed()

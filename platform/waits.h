@@ -13,8 +13,9 @@ void wake_waits();
 void pause_ms(int ms);
 
 // Called once the library's key events are followed (install_key_events): from then on the close
-// button wakes the game's own sleeps, and pauses need not go through the library's rest.
-void follow_key_events();
+// button wakes the game's own sleeps, and pauses need not go through the library's rest. The unit
+// tests of the key path turn it off again.
+void follow_key_events(bool followed = true);
 bool key_events_followed();
 
 // Makes the window's close button end the program; a wait in progress returns at once, and a wait

@@ -20,11 +20,6 @@ namespace
 
 constexpr int kGameWidth = 400;
 constexpr int kGameHeight = 500;
-// Room the desktop takes around a window: a border on either side, the title bar, and a panel
-// along one edge of the monitor.
-constexpr int kFrameWidth = 2 * 8;
-constexpr int kTitleBarHeight = 40;
-constexpr int kPanelHeight = 48;
 
 int scale = 1;
 // Set once the game draws into a picture of its own: the real window, the enlarged picture that
@@ -37,11 +32,6 @@ BITMAP* shown = nullptr;
 bool shown_is_stale = true;
 // A 32-bit window on a 24-bit desktop: each of the game's 16-bit colours as the window's pixel.
 std::vector<std::uint32_t> colour32;
-
-bool contains(const Monitor& m, int x, int y)
-{
-    return x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height;
-}
 
 // The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none. Of
 // them, the one monitor_for_pointer chooses; false when the display cannot be opened.
@@ -193,53 +183,6 @@ std::uint32_t window_colour(int c)
     int green_low = (c >> 5 & 7) << 2;
     green_low += green_low == 0x1c;
     return static_cast<std::uint32_t>(getr16(c) << 16 | (green_high + green_low) << 8 | getb16(c));
-}
-
-int fitting_scale(int width, int height)
-{
-    int s = 1;
-    while (s < kMaxScale && kGameWidth * (s + 1) + kFrameWidth <= width &&
-           kGameHeight * (s + 1) + kTitleBarHeight + kPanelHeight <= height) {
-        ++s;
-    }
-    return s;
-}
-
-const Monitor* monitor_for_pointer(const std::vector<Monitor>& monitors, int pointer_x,
-                                   int pointer_y)
-{
-    const Monitor* chosen = nullptr;
-    for (const Monitor& m : monitors) {
-        if (contains(m, pointer_x, pointer_y)) {
-            chosen = &m;
-            break;
-        }
-    }
-    for (const Monitor& m : monitors) {
-        if (!chosen && m.primary) {
-            chosen = &m;
-        }
-    }
-    if (!chosen && !monitors.empty()) {
-        chosen = &monitors.front();
-    }
-    return chosen;
-}
-
-int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y)
-{
-    const Monitor* chosen = monitor_for_pointer(monitors, pointer_x, pointer_y);
-    return chosen ? fitting_scale(chosen->width, chosen->height) : 1;
-}
-
-int scale_from_environment(const char* value)
-{
-    if (!value || !*value) {
-        return 0;
-    }
-    char* end = nullptr;
-    const long s = std::strtol(value, &end, 10);
-    return *end == '\0' && s >= 1 && s <= kMaxScale ? static_cast<int>(s) : 0;
 }
 
 int open_game_window()

@@ -1,16 +1,12 @@
 // platform/window_scale.h: the window enlarged by a whole factor on large and high-density screens.
 #pragma once
 
+#include "platform/scale_choice.h"
+
 #include <cstdint>
 #include <vector>
 
 struct _XDisplay;
-
-// A monitor's place and size on the X screen, in physical pixels.
-struct Monitor {
-    int x, y, width, height;
-    bool primary;
-};
 
 // The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none.
 std::vector<Monitor> list_monitors(_XDisplay* display);
@@ -20,23 +16,6 @@ std::vector<Monitor> list_monitors(_XDisplay* display);
 // green differs by one here and there from the library's getg16(); copying that keeps an enlarged
 // picture equal to the plain window pixel for pixel.
 std::uint32_t window_colour(int c);
-
-// The largest whole scale s at which a 400s x 500s window, with its frame, a title bar and a
-// desktop panel beside it, fits a monitor of width x height; 1 when not even that fits.
-int fitting_scale(int width, int height);
-
-// The monitor under the pointer at (pointer_x, pointer_y), where the desktop opens a new window;
-// the primary monitor (else the first) when the pointer is on none. Null when no monitor is known.
-const Monitor* monitor_for_pointer(const std::vector<Monitor>& monitors, int pointer_x,
-                                   int pointer_y);
-
-// The scale for monitor_for_pointer's monitor; 1 when no monitor is known.
-int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y);
-
-// BRONDEL_SCALE's value as a scale from 1 to kMaxScale, or 0 when it is unset or not such a
-// whole number.
-constexpr int kMaxScale = 10;
-int scale_from_environment(const char* value);
 
 // Opens the 16-bit game window on the monitor under the pointer (see place_window), enlarged by
 // BRONDEL_SCALE or else by the scale that fits that monitor; a larger window that cannot be opened

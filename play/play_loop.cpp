@@ -11,9 +11,6 @@ namespace
 constexpr int kWindow = 16;     // keys other than P are read once in 16 ticks
 constexpr int kRepeat = 15;     // a stamp holds its key back for the rest of its window
 constexpr int kTurnRepeat = 34; // a held turn key acts every third window
-// A held Left or Right moves again only once held 44 ticks (183 ms), so an ordinary tap moves the
-// stone one column; after that it moves in every window, as before.
-constexpr int kShiftDelay = 44;
 // After a pause, P only re-arms, and not before this: the press that ended it never pauses again.
 constexpr int kRearm = 15;
 // P pauses only once held past this after a re-arm (or a game's start), so one press never both
@@ -71,62 +68,6 @@ unsigned play_key(int scancode)
     default:
         return 0;
     }
-}
-
-void PlayInput::press(unsigned which, int tick)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ |= which;
-    pressed_ |= which;
-    if (which == kKeyLeft) {
-        left_since_ = tick;
-    }
-    if (which == kKeyRight) {
-        right_since_ = tick;
-    }
-}
-
-void PlayInput::release(unsigned which)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ &= ~which;
-}
-
-PlayKeys PlayInput::keys() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    const unsigned k = held_ | pressed_;
-    PlayKeys keys;
-    keys.p = k & kKeyP;
-    keys.esc = k & kKeyEsc;
-    keys.up = k & kKeyUp;
-    keys.space = k & kKeySpace;
-    keys.left = k & kKeyLeft;
-    keys.right = k & kKeyRight;
-    keys.down = k & kKeyDown;
-    keys.left_since = left_since_;
-    keys.right_since = right_since_;
-    return keys;
-}
-
-void PlayInput::used(unsigned which)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    pressed_ &= ~which;
-}
-
-void PlayInput::forget()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ = 0;
-    pressed_ = 0;
-}
-
-void PlayInput::resume()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ &= ~kKeyP;
-    pressed_ = 0;
 }
 
 PlayLoop::PlayLoop(Play& game) : sound(play_effect), game_(game) {}
@@ -254,11 +195,7 @@ void PlayLoop::turn(int t)
 
 void PlayLoop::shift(int t, const PlayKeys& keys)
 {
-    // The first window of a press moves the stone; a held key moves again once it is due.
-    const auto shift_due = [t](int since, int moved_for) {
-        return since != moved_for || t - since >= kShiftDelay;
-    };
-    if (keys.left && last_shift + kRepeat < t && shift_due(keys.left_since, left_moved_for)) {
+    if (keys.left && last_shift + kRepeat < t && shift_due(t, keys.left_since, left_moved_for)) {
         if (game_.check_collision(kLeft) == 0) {
             game_.stone_left();
         }
@@ -269,7 +206,7 @@ void PlayLoop::shift(int t, const PlayKeys& keys)
     }
     // With both held only Left acts, also while it waits out its delay: Right waits for it.
     if (keys.right && !keys.left && last_shift + kRepeat < t &&
-        shift_due(keys.right_since, right_moved_for)) {
+        shift_due(t, keys.right_since, right_moved_for)) {
         last_shift = t;
         if (game_.check_collision(kRight) == 0) {
             game_.stone_right();

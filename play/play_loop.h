@@ -2,71 +2,15 @@
 #pragma once
 
 #include "play/play.h"
+#include "play/play_input.h"
 
 #include <allegro.h>
-
-#include <mutex>
-
-// The keys a pass acts on: held when the pass runs, or pressed since a pass last acted on them.
-struct PlayKeys {
-    bool p = false;
-    bool esc = false;
-    bool up = false;
-    bool space = false;
-    bool left = false;
-    bool right = false;
-    bool down = false;
-    // The ticks at which the present presses of Left and Right began.
-    int left_since = 0;
-    int right_since = 0;
-};
-
-// The play keys one by one, as bits, for the keys a pass acted on.
-enum PlayKey : unsigned {
-    kKeyP = 1,
-    kKeyEsc = 2,
-    kKeyUp = 4,
-    kKeySpace = 8,
-    kKeyLeft = 16,
-    kKeyRight = 32,
-    kKeyDown = 64,
-};
 
 // The play key of a scancode, or 0 for a key play does not use.
 unsigned play_key(int scancode);
 
 // The keys held now, from the library's key-state array.
 PlayKeys held_play_keys();
-
-// The play keys as the player pressed and released them, told by the keyboard thread and read by
-// the loop. A press is remembered until a pass acts on its key: a tap between two windows still
-// acts once, in the next window that may act on it.
-class PlayInput
-{
-public:
-    void press(unsigned which, int tick);
-    void release(unsigned which);
-
-    // Held or remembered, with the ticks the sideways presses began.
-    PlayKeys keys() const;
-
-    // Forgets the remembered presses of the keys a pass acted on.
-    void used(unsigned which);
-
-    // Forgets everything: a key held now acts only after it is released and pressed again.
-    void forget();
-
-    // After a pause: the press that ended it is not acted on, as the key buffer is emptied, but a
-    // key still held acts as usual, except P, which would pause again.
-    void resume();
-
-private:
-    mutable std::mutex mutex_;
-    unsigned held_ = 0;
-    unsigned pressed_ = 0;
-    int left_since_ = 0;
-    int right_since_ = 0;
-};
 
 // What a pass leaves to the screen that runs it.
 enum class PassEnd {

@@ -44,3 +44,20 @@ def sounds(source_path):
     tune."""
     return [("MIDI" if sample == "nullptr" else "SAMP", file_stem(name))
             for _, sample, name in _rows(source_path, "kSoundSlots", SOUND_ROW)]
+
+
+GLYPH_ROW = re.compile(r"\{\s*(\d+)\s*,\s*(\d+)\s*\}")
+
+
+def digit_glyphs(header_path):
+    """(x, width) of each digit of the highscore table's strip, from kDigitGlyphs in
+    shell/brondel.h, so the strip is drawn where the game reads it."""
+    with open(header_path, encoding="utf-8") as f:
+        source = re.sub(r"//[^\n]*", "", f.read())
+    found = re.search(r"\bkDigitGlyphs\[10\]\s*=\s*\{(.*?)\};", source, re.S)
+    if not found:
+        raise SystemExit("%s: no table kDigitGlyphs[10]" % header_path)
+    rows = GLYPH_ROW.findall(found.group(1))
+    if len(rows) != 10 or len(rows) != found.group(1).count("{"):
+        raise SystemExit("%s: kDigitGlyphs is not ten rows of {x, width}" % header_path)
+    return tuple((int(x), int(w)) for x, w in rows)

@@ -154,14 +154,6 @@ std::optional<Next> settings_key_step(int& point)
 
 Next start_settings(int point)
 {
-    for (;;) {
-        if (wait_key() < 0) {
-            // Closing the window leaves the screen too, and leaving always saves.
-            save_settings();
-            return Next{Screen::quit, 0};
-        }
-        if (std::optional<Next> next = settings_key_step(point)) {
-            return *next;
-        }
-    }
+    // Closing the window leaves the screen too, and leaving always saves.
+    return run_key_steps(settings_key_step, point, save_settings);
 }

@@ -8,7 +8,8 @@ struct DigitGlyph {
     int width;
 };
 
-// The glyphs lie side by side without gaps over columns 0..123 of font_highscore_09.
+// The glyphs lie side by side without gaps over columns 0..123 of font_highscore_09. The picture
+// build draws the strip from this table (resources/object_list.py reads it).
 constexpr DigitGlyph kDigitGlyphs[10] = {
     {0, 14},  {14, 8},  {22, 13}, {35, 13}, {48, 13},
     {61, 13}, {74, 13}, {87, 12}, {99, 13}, {112, 12},

@@ -9,6 +9,7 @@
 #include "shell/credits.h"
 #include "shell/globals.h"
 #include "platform/notice.h"
+#include "platform/session_end.h"
 #include "shell/resources.h"
 #include "store/safe_file.h"
 #include "platform/keys.h"
@@ -50,6 +51,8 @@ void run_screens(Next next)
 
 bool init_game(std::string& error)
 {
+    // A display lost while a name is typed must not lose the result.
+    save_before_lost_display = store_entry_in_progress;
     // A write killed half-way leaves its temporary file; the state files themselves are whole.
     for (const char* name : {"highscore.dat", "cm.dat", "so.dat"}) {
         remove_stale_temporaries(name);

@@ -76,12 +76,5 @@ std::optional<Next> menu_key_step(int& n)
 
 Next start_menu(int n)
 {
-    for (;;) {
-        if (wait_key() < 0) {
-            return Next{Screen::quit, 0};
-        }
-        if (std::optional<Next> next = menu_key_step(n)) {
-            return *next;
-        }
-    }
+    return run_key_steps(menu_key_step, n);
 }

@@ -1,6 +1,7 @@
 // shell/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
 #include "shell/resources.h"
 
+#include "platform/notice.h"
 #include "platform/sound_setup.h"
 #include "store/resource_check.h"
 #include "store/safe_file.h"
@@ -117,6 +118,8 @@ bool fill_images(std::string& error)
             *slot.handle = static_cast<BITMAP*>(images[slot.index].dat);
         }
     }
+    // The failure panel sits below the handles, so it is handed its letters.
+    notice_letters = cbmpaz_18px;
     return true;
 }
 

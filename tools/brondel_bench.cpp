@@ -4,14 +4,13 @@
 #include "highscore/highscore_file.h"
 #include "play/play_screen.h"
 #include "shell/globals.h"
-#include "platform/library_start.h"
-#include "shell/resources.h"
 #include "platform/keys.h"
 #include "platform/waits.h"
+#include "shell/resources.h"
+#include "tools/game_start.h"
 
 #include <allegro.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,23 +79,8 @@ int multiples(int n, int first, int last)
 
 int main()
 {
-    if (start_library() != 0) {
-        std::fprintf(stderr, "brondel_bench: no display: %s\n", allegro_error);
+    if (!start_as_the_game("brondel_bench", "Brondel")) {
         return 1;
-    }
-    install_keyboard();
-    set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 500, 0, 0) != 0) {
-        std::fprintf(stderr, "brondel_bench: no window: %s\n", allegro_error);
-        return 1;
-    }
-    set_window_title("Brondel");
-    install_close_button();
-    install_key_events();
-    reserve_voices(3, 4);
-    set_volume_per_voice(2);
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
-        install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     }
     std::string error;
     if (!load_resources(error)) {

@@ -1,27 +1,19 @@
-// tools/brondel_floor.cpp: an Allegro 4 window that does nothing: the keyboard, the timer and a
-// 400x500 16-bit window, then a sleep in the kernel. What it costs is what any program on the
-// library pays before doing anything; tools/bench-idle measures the game against it.
+// tools/brondel_floor.cpp: a window of the library that does nothing: the library, the keyboard,
+// the 400x500 16-bit window, the sound and the timer, each started as the game starts them, then a
+// sleep in the kernel. What it costs is what the game pays the library before doing anything;
+// tools/bench-idle measures the game against it.
+#include "tools/game_start.h"
+
 #include <allegro.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 int main()
 {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-        std::fprintf(stderr, "brondel_floor: no display: %s\n", allegro_error);
+    if (!start_as_the_game("brondel_floor", "Brondel floor")) {
         return 1;
     }
-    install_keyboard();
     install_timer();
-    set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 500, 0, 0) != 0) {
-        std::fprintf(stderr, "brondel_floor: no window: %s\n", allegro_error);
-        return 1;
-    }
-    set_window_title("Brondel floor");
     for (;;) {
         pause();
     }

@@ -5,11 +5,11 @@
 #include "shell/resources.h"
 #include "platform/fullscreen.h"
 #include "platform/window_scale.h"
+#include "tools/game_start.h"
 
 #include <allegro.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,16 +69,10 @@ template <typename Draw> void measure(const char* what, Draw draw)
 
 int main()
 {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-        std::fprintf(stderr, "brondel_scale_bench: no display: %s\n", allegro_error);
+    // Started as the game is, so that the library's threads compete as they do in the game.
+    if (!start_as_the_game("brondel_scale_bench", "Brondel")) {
         return 1;
     }
-    set_color_depth(16);
-    if (open_game_window() != 0) {
-        std::fprintf(stderr, "brondel_scale_bench: no window: %s\n", allegro_error);
-        return 1;
-    }
-    set_window_title("Brondel");
     std::string error;
     if (!load_resources(error)) {
         std::fprintf(stderr, "brondel_scale_bench: %s\n", error.c_str());

@@ -1,6 +1,9 @@
 """Every picture of images.dat, drawn with Pillow. Positions here are the screen positions where
 the game draws or blits into these pictures; they must stay in step with the code."""
 
+import os
+import sys
+
 from PIL import Image, ImageDraw, ImageFilter
 
 import art
@@ -43,9 +46,14 @@ SETTINGS_SOUND_AT = (150, 247)  # 160 x 40
 SETTINGS_ITEM_H = 40
 MUSIC_NAMES = ("Sunny Well", "Lantern Waltz", "Night Shift", "Hill Jig", "No music")
 
-# The proportional digits of the highscore table: (x, width) of digit d in font_highscore_09.
-DIGIT_GLYPHS = ((0, 14), (14, 8), (22, 13), (35, 13), (48, 13), (61, 13), (74, 13), (87, 12),
-                (99, 13), (112, 12))
+# The proportional digits of the highscore table: (x, width) of digit d in font_highscore_09,
+# read from the game's own table, which the drawing code uses.
+_RESOURCES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, _RESOURCES)
+import object_list  # noqa: E402  (in resources/, shared with the picture and sound builds)
+
+DIGIT_GLYPHS = object_list.digit_glyphs(
+    os.path.join(os.path.dirname(_RESOURCES), "shell", "brondel.h"))
 assert all(DIGIT_GLYPHS[d][0] + DIGIT_GLYPHS[d][1] == DIGIT_GLYPHS[d + 1][0] for d in range(9))
 assert DIGIT_GLYPHS[9][0] + DIGIT_GLYPHS[9][1] == 124
 

@@ -100,7 +100,6 @@ CMake sets all but the last; without them the paths default to the repository's 
 import array
 import calendar
 import ctypes
-import ctypes.util
 import math
 import os
 import shutil
@@ -112,6 +111,8 @@ import tempfile
 import time
 
 import PIL.Image
+
+from xserver import libx11, open_display, start_xvfb
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_DIR = os.path.abspath(
@@ -249,15 +250,7 @@ def picture(name):
 
 def _send_delete_window(display, window):
     """What a window manager does when the close button is clicked: a WM_DELETE_WINDOW message."""
-    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11 = libx11()
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -266,9 +259,7 @@ def _send_delete_window(display, window):
                     ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
                     ("pad", ctypes.c_long * 12)]  # an XEvent is 24 longs
 
-    dpy = x11.XOpenDisplay(display.encode())
-    if not dpy:
-        raise RuntimeError("cannot open display " + display)
+    dpy = open_display(display)
     try:
         event = ClientMessage()
         event.type = 33  # ClientMessage
@@ -394,26 +385,7 @@ class Game:
             self._wait_window()
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        try:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL, start_new_session=True)
-            os.close(write_end)
-            write_end = None
-            number = b""
-            while not number.endswith(b"\n"):
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-            self.display = ":" + number.decode().strip()
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
+        self._xvfb, self.display = start_xvfb(self.screen, "-noreset")
 
     def _start_window_manager(self, timeout=10):
         self._wm = subprocess.Popen(list(self.window_manager), env=dict(self._xenv(), HOME=self.home),

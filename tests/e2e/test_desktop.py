@@ -4,7 +4,6 @@ icons, its process and its place among several monitors under a real window mana
 from the X server."""
 
 import ctypes
-import ctypes.util
 import os
 import re
 import socket
@@ -17,6 +16,7 @@ import PIL.Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import BUILD_DIR, Game, setting_file  # noqa: E402
+from xserver import libx11, open_display  # noqa: E402
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DESKTOP_ENTRY = os.path.join(REPO, "packaging", "brondel.game.brondel.desktop")
@@ -46,22 +46,8 @@ def read_xpm(path):
 
 def read_pixmap(display, pixmap):
     """A pixmap of the X server: width, height and rows of pixel values."""
-    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] \
-        + [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
-    x11.XGetImage.restype = ctypes.c_void_p
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x11.XGetPixel.restype = ctypes.c_ulong
-    x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-    x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    dpy = x11.XOpenDisplay(display.encode())
-    if not dpy:
-        raise RuntimeError("cannot open display " + display)
+    x11 = libx11()
+    dpy = open_display(display)
     try:
         root = ctypes.c_ulong()
         x, y = ctypes.c_int(), ctypes.c_int()

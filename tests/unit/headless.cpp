@@ -3,8 +3,9 @@
 #include "tests/unit/headless.h"
 
 #include "highscore/name_entry.h"
-#include "shell/resources.h"
 #include "platform/keys.h"
+#include "platform/waits.h"
+#include "shell/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <iterator>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -23,6 +25,16 @@ namespace
 bool loaded = false;
 std::string load_error;
 std::vector<unsigned>* pause_log = nullptr;
+RecordedSyncs* sync_log = nullptr;
+
+// The key path's state back to nothing held and nothing held back.
+void clear_keys()
+{
+    for (int k = 0; k < KEY_MAX; ++k) {
+        key[k] = 0;
+    }
+    hold_back_keys();
+}
 
 } // namespace
 
@@ -109,6 +121,75 @@ RecordedPauses::RecordedPauses()
 RecordedPauses::~RecordedPauses()
 {
     pause_log = nullptr;
+}
+
+FollowedKeyEvents::FollowedKeyEvents() : events_(key_event_callbacks())
+{
+    clear_keys();
+    reset_window_closed();
+    follow_key_events(true);
+}
+
+FollowedKeyEvents::~FollowedKeyEvents()
+{
+    follow_key_events(false);
+    key_listener = nullptr;
+    reset_window_closed();
+    clear_keys();
+}
+
+int FollowedKeyEvents::press(int scancode, int code)
+{
+    key[scancode] = 1;
+    return repeat(scancode, code);
+}
+
+int FollowedKeyEvents::repeat(int scancode, int code)
+{
+    events_.key_event(scancode);
+    return events_.buffered_key(code, &scancode);
+}
+
+void FollowedKeyEvents::release(int scancode)
+{
+    key[scancode] = 0;
+    events_.key_event(scancode | 0x80);
+}
+
+void FollowedKeyEvents::switch_out()
+{
+    events_.switch_out();
+}
+
+void FollowedKeyEvents::switch_in()
+{
+    events_.switch_in();
+}
+
+RecordedSyncs::RecordedSyncs(std::string watched) : watched_(std::move(watched))
+{
+    sync_log = this;
+}
+
+RecordedSyncs::~RecordedSyncs()
+{
+    sync_log = nullptr;
+}
+
+void RecordedSyncs::add(int fd)
+{
+    struct stat st = {};
+    fstat(fd, &st);
+    syncs_.push_back({S_ISDIR(st.st_mode), static_cast<long>(st.st_size), file_bytes(watched_)});
+}
+
+// Syncs as the C library's does, through the system call, after noting it for a RecordedSyncs.
+extern "C" int fsync(int fd)
+{
+    if (sync_log) {
+        sync_log->add(fd);
+    }
+    return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
 // The headless library has no timer, so its rest() returns at once. This one returns at once too,

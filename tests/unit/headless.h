@@ -35,8 +35,12 @@ void put_file(const std::string& name, const std::string& bytes, mode_t mode = 0
 
 // The seams through which tests reach into the game, all of them here so a reader sees them at
 // once:
-// - key_wait_observer (shell/screen.h): called as every key wait begins, to set key[] for the step
-//   that follows, because the headless library has no keyboard to press. ScopedKeyWaitObserver.
+// - key_wait_observer (platform/keys.h): called as every key wait begins, to set key[] for the
+//   step that follows, because the headless library has no keyboard to press.
+//   ScopedKeyWaitObserver.
+// - key_event_callbacks (platform/keys.h): the library's keyboard and focus callbacks of the key
+//   path, which a test calls as the library's threads would, since no keyboard thread runs here.
+//   FollowedKeyEvents.
 // - name_entry_key (highscore/name_entry.h): the name entry's source of typed characters, which a
 //   test scripts instead of the key buffer. ScopedNameEntryKeys.
 // - PlayLoop::sound (play/play_loop.h): what a pass plays, so a test hears which effect comes at
@@ -45,6 +49,9 @@ void put_file(const std::string& name, const std::string& bytes, mode_t mode = 0
 //   the settings screen hides the tunes. HiddenTunes.
 // - rest() (below): the library's own is replaced for the whole test program, so that waits return
 //   at once and a test can record which pauses a screen makes. RecordedPauses.
+// - fsync() (below): the C library's is replaced for the whole test program too (it still syncs),
+//   so that a test sees what each sync of a safe write covers, which no file shows afterwards.
+//   RecordedSyncs.
 
 // Sets key_wait_observer for a scope.
 class ScopedKeyWaitObserver
@@ -91,4 +98,50 @@ public:
 
 private:
     std::vector<unsigned> pauses_;
+};
+
+// Follows the key events for a scope, through key_event_callbacks, as install_key_events makes the
+// game do, from a clean state: no key held or held back, no close request, no listener.
+class FollowedKeyEvents
+{
+public:
+    FollowedKeyEvents();
+    ~FollowedKeyEvents();
+    FollowedKeyEvents(const FollowedKeyEvents&) = delete;
+    FollowedKeyEvents& operator=(const FollowedKeyEvents&) = delete;
+
+    // A key going down with its character, as the library tells it: key[], the low-level event,
+    // then the key buffer. Returns what the buffer callback returned (0: dropped).
+    int press(int scancode, int code);
+    // The X server's repeat of a held key: a press without a release, key[] unchanged.
+    int repeat(int scancode, int code);
+    void release(int scancode);
+    void switch_out();
+    void switch_in();
+
+private:
+    KeyEventCallbacks events_;
+};
+
+// One fsync of a safe write, and what the file in question held as it happened.
+struct RecordedSync {
+    bool folder;         // the synced descriptor was a folder
+    long size;           // its size (of a regular file)
+    std::string watched; // the bytes of the watched file at that moment ("" when missing)
+};
+
+// Records every fsync() in its scope, in order, with the content of one file at each.
+class RecordedSyncs
+{
+public:
+    explicit RecordedSyncs(std::string watched);
+    ~RecordedSyncs();
+    RecordedSyncs(const RecordedSyncs&) = delete;
+    RecordedSyncs& operator=(const RecordedSyncs&) = delete;
+    const std::vector<RecordedSync>& syncs() const { return syncs_; }
+    void add(int fd);
+
+private:
+    std::string watched_;
+    std::vector<RecordedSync> syncs_;
 };

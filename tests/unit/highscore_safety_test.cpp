@@ -133,12 +133,13 @@ TEST(HighscoreSafety, AFullDiskLeavesTheOldFile)
     unlink(kHighscoreFile);
 }
 
-TEST(HighscoreSafety, AReadOnlyDirectoryLeavesTheOldFile)
+TEST(HighscoreSafety, AReadOnlyDirectoryAndFileLeaveTheOldFile)
 {
+    // A writable file in a read-only folder is rewritten in place; only both refuse the store.
     const std::string old = encode_table(kShippedTable);
     const std::string dir = "read-only";
     mkdir(dir.c_str(), 0755);
-    put_file((dir + "/" + kHighscoreFile).c_str(), old);
+    put_file((dir + "/" + kHighscoreFile).c_str(), old, 0444);
     chmod(dir.c_str(), 0555);
     const int stored = in_child([&] {
         if (chdir(dir.c_str()) != 0) {

@@ -6,6 +6,7 @@
 #include "highscore/highscore_screen.h"
 #include "highscore/name_entry.h"
 #include "highscore/table_update.h"
+#include "platform/notice.h"
 #include "store/complemented_line.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
@@ -77,6 +78,8 @@ protected:
         for (int n = 0; n < 26; ++n) {
             rectfill(cbmpaz_18px, 20 * n, 0, 20 * n + 19, 21, letter_colour(n));
         }
+        // The table's own words come through the panel's letters, as loading hands them over.
+        notice_letters = cbmpaz_18px;
         erasbmp09_18px = create_bitmap(150, 20);
         font_highscore_09 = create_bitmap(124, 20);
         for (int d = 0; d < 10; ++d) {
@@ -100,6 +103,7 @@ protected:
             destroy_bitmap(b);
         }
         cbmpaz_18px = saved_[0];
+        notice_letters = cbmpaz_18px;
         erasbmp09_18px = saved_[1];
         font_highscore_09 = saved_[2];
         background_highscore = saved_[3];

@@ -121,12 +121,15 @@ TEST(SafeFile, FailureLeavesTheOldFile)
         EXPECT_FALSE(write_file_safely("no-such-dir/cm.dat", "x"));
         return;
     }
+    // A writable file in a read-only folder is rewritten in place; only both refuse the write.
     mkdir("ro", 0755);
-    put_file("ro/cm.dat", "old");
+    put_file("ro/cm.dat", "old", 0444);
     chmod("ro", 0555);
     EXPECT_FALSE(write_file_safely("ro/cm.dat", "new"));
     EXPECT_EQ(file_bytes("ro/cm.dat"), "old");
     chmod("ro", 0755);
+    unlink("ro/cm.dat");
+    rmdir("ro");
 }
 
 TEST(SafeFile, StaleTemporariesAreRemovedAndNothingElse)

@@ -24,7 +24,7 @@ namespace
 {
 
 constexpr const char* kFolder = "situation";
-constexpr uid_t kPlayer = 65534; // root may write anything; the player's stores run as nobody
+constexpr uid_t kPlayer = 65534; // root may write anything; under root the stores run as nobody
 
 mode_t type_of(const std::string& name)
 {
@@ -59,8 +59,9 @@ void fresh_folder()
     chmod(kFolder, 0777);
 }
 
-// Runs body in a child process in the folder, as the player, with an alarm so that a hang fails
-// instead of stopping the tests. Returns the exit status, or 128 + the signal.
+// Runs body in a child process in the folder, as a player (nobody when the tests run as root), with
+// an alarm so that a hang fails instead of stopping the tests. Returns the exit status, or 128 +
+// the signal.
 int in_folder(const std::function<int()>& body)
 {
     const pid_t pid = fork();
@@ -69,7 +70,8 @@ int in_folder(const std::function<int()>& body)
         if (chdir(kFolder) != 0) {
             _exit(100);
         }
-        if (setgid(kPlayer) != 0 || setuid(kPlayer) != 0) {
+        // An ordinary user running the tests is a player already.
+        if (geteuid() == 0 && (setgid(kPlayer) != 0 || setuid(kPlayer) != 0)) {
             _exit(101);
         }
         // As the game does: a refused write fails, it does not end the process.
@@ -108,7 +110,7 @@ TEST(StateFileCases, StoringAResult)
 {
     const struct {
         const char* what;
-        std::function<void()> make; // run in the folder, as root
+        std::function<void()> make; // run in the folder, as the tests run
         rlim_t size_limit;          // 0 for none
         const char* table_at;       // the file that holds the table, relative to the folder
         bool stored;

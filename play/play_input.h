@@ -1,0 +1,65 @@
+// play/play_input.h: the play keys as the player pressed and released them, latched until a pass
+// of the play loop acts on them.
+#pragma once
+
+#include <mutex>
+
+// The keys a pass acts on: held when the pass runs, or pressed since a pass last acted on them.
+struct PlayKeys {
+    bool p = false;
+    bool esc = false;
+    bool up = false;
+    bool space = false;
+    bool left = false;
+    bool right = false;
+    bool down = false;
+    // The ticks at which the present presses of Left and Right began.
+    int left_since = 0;
+    int right_since = 0;
+};
+
+// The play keys one by one, as bits, for the keys a pass acted on.
+enum PlayKey : unsigned {
+    kKeyP = 1,
+    kKeyEsc = 2,
+    kKeyUp = 4,
+    kKeySpace = 8,
+    kKeyLeft = 16,
+    kKeyRight = 32,
+    kKeyDown = 64,
+};
+
+// The play keys as the player pressed and released them, told by the keyboard thread and read by
+// the loop. A press is remembered until a pass acts on its key: a tap between two windows still
+// acts once, in the next window that may act on it.
+class PlayInput
+{
+public:
+    void press(unsigned which, int tick);
+    void release(unsigned which);
+
+    // Held or remembered, with the ticks the sideways presses began.
+    PlayKeys keys() const;
+
+    // Forgets the remembered presses of the keys a pass acted on.
+    void used(unsigned which);
+
+    // Forgets everything: a key held now acts only after it is released and pressed again.
+    void forget();
+
+    // After a pause: the press that ended it is not acted on, as the key buffer is emptied, but a
+    // key still held acts as usual, except P, which would pause again.
+    void resume();
+
+private:
+    mutable std::mutex mutex_;
+    unsigned held_ = 0;
+    unsigned pressed_ = 0;
+    int left_since_ = 0;
+    int right_since_ = 0;
+};
+
+// Whether a sideways key may move the stone at tick t: the first window of a press (begun at
+// since) moves it, and a held key moves again once it is due. moved_for is the press whose first
+// move has been made, or -1.
+bool shift_due(int t, int since, int moved_for);

@@ -1,0 +1,13 @@
+# play/: a game, from the first stone to game over.
+set(logic
+    game_over_pattern.cpp game_over_pattern.h
+    play_input.cpp play_input.h
+    rules.cpp rules.h)
+set(game
+    counters.cpp
+    game_over.cpp game_over.h
+    lines.cpp
+    play.cpp play.h
+    play_loop.cpp play_loop.h
+    play_screen.cpp play_screen.h
+    stone_tables.h)
