@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import MENU_Y, Game, setting_file  # noqa: E402
+from test_panels import pause_shown  # noqa: E402
 from test_play import (SEED, START_CELLS, number_at, play_screen, shows_stone,  # noqa: E402
                        stones)
 
@@ -139,10 +140,10 @@ class FullScreenTest(unittest.TestCase):
             game.key_down("p")
             time.sleep(0.3)
             game.key_up("p")
-            paused = game.wait_for(lambda image: play_screen(image) and
-                                   shows_stone(image, kind, colour), timeout=5)
+            paused = game.wait_for(lambda image: play_screen(image) and pause_shown(image),
+                                   timeout=5)
             game.press("F11")
-            # Still paused, the same stone in the same place: the switch ended no pause.
+            # Still paused, the same picture: the switch ended no pause.
             self.assertEqual(wait_full_screen(game).rgb, paused.rgb)
             # Resumed in full screen, the first stone is dropped to the floor, and P pauses again.
             game.press("a")
@@ -152,11 +153,15 @@ class FullScreenTest(unittest.TestCase):
             game.key_up("Down")
             time.sleep(0.3)
             played = wait_full_screen(game)
-            self.assertTrue(shows_stone(played, kind, colour, rows), "first stone not on the floor")
-            self.assertGreaterEqual(number_at(played, 30, 277), rows)
+            self.assertTrue(pause_shown(played), "P pauses in full screen")
             game.press("F11")
             back = wait_window(game)
             self.assertEqual(back.rgb, played.rgb)
+            # The well lies under the pause's panel: a key ends the pause and shows it as it was.
+            game.press("a")
+            image = game.wait_for(lambda image: not pause_shown(image), timeout=5)
+            self.assertTrue(shows_stone(image, kind, colour, rows), "first stone not on the floor")
+            self.assertGreaterEqual(number_at(image, 30, 277), rows)
             game.press("Escape")
             game.wait_for_menu(0)
             game.press("Escape")
