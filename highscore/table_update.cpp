@@ -65,10 +65,7 @@ std::string updated_table(const TableLines& table, const std::string& name, int 
 bool store_highscore(const std::string& name, int score, int lines, int* error, bool* unreadable)
 {
     const StateLock lock(kHighscoreFile);
-    if (!lock.held()) {
-        if (error) {
-            *error = kLockHeld;
-        }
+    if (!lock.held(error)) {
         return false;
     }
     ReadState state = ReadState::read;
@@ -86,6 +83,10 @@ bool set_aside_damaged_table(std::string& moved_to, int* error)
 {
     moved_to.clear();
     const StateLock lock(kHighscoreFile);
+    // Moved while another copy stores into it, the damaged file would take that result along.
+    if (!lock.held(error)) {
+        return false;
+    }
     // Another copy of the game may have dealt with it since the table was tested.
     ReadState state = ReadState::read;
     const TableLines table = read_table(kHighscoreFile, kTableLines, &state);

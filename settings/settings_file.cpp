@@ -40,10 +40,7 @@ bool write_setting(const char* name, int value, int* error)
 {
     // Another copy of the game reading the file while it is rewritten in place waits for this.
     const StateLock lock(name);
-    if (!lock.held()) {
-        if (error) {
-            *error = kLockHeld;
-        }
+    if (!lock.held(error)) {
         return false;
     }
     return write_file_safely(name, encode_setting(value), error);

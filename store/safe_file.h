@@ -94,8 +94,15 @@ public:
     StateLock(const StateLock&) = delete;
     StateLock& operator=(const StateLock&) = delete;
 
-    // False when the wait gave up: another copy holds the lock, and nothing may be written.
-    bool held() const { return held_; }
+    // False when the wait gave up: another copy holds the lock, and nothing may be read or
+    // written under it. error, when given, is then set to kLockHeld.
+    bool held(int* error = nullptr) const
+    {
+        if (!held_ && error) {
+            *error = kLockHeld;
+        }
+        return held_;
+    }
 
 private:
     int folder_ = -1;
