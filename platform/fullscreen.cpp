@@ -317,9 +317,12 @@ bool choose_colours(const XImage* image)
     if (!rgb32 && !rgb16) {
         return false;
     }
-    colours.resize(1 << 16);
-    for (int c = 0; c < 1 << 16; ++c) {
-        colours[c] = rgb32 ? window_colour(c) : static_cast<std::uint32_t>(c);
+    // The display's format stays for the whole run: made at the first switch, kept for the next.
+    if (colours.empty()) {
+        colours.resize(1 << 16);
+        for (int c = 0; c < 1 << 16; ++c) {
+            colours[c] = rgb32 ? window_colour(c) : static_cast<std::uint32_t>(c);
+        }
     }
     return true;
 }
@@ -461,7 +464,9 @@ bool follow_window_manager()
     while (XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
-        look = look || event.type == ConfigureNotify ||
+        // A window manager that enters full screen by itself says so in the state property; a new
+        // size only matters to a cover that is up.
+        look = look || (full && event.type == ConfigureNotify) ||
                (event.type == PropertyNotify && event.xproperty.atom == net_wm_state);
     }
     if (!look) {

@@ -61,17 +61,16 @@ bool init_game(std::string& error)
     // switch the effects off, so the defaults are stored first, as the table is, and read back;
     // a default that cannot be stored is played with all the same, and the player is told.
     std::vector<FileProblem> unsaved_defaults;
-    int why = 0;
-    sounds.current_music =
-        ensure_setting_file("cm.dat", 0, &why) ? valid_music_choice(read_setting("cm.dat")) : 0;
-    if (why != 0) {
-        unsaved_defaults.push_back({"cm.dat", why});
-    }
-    brondel.sound_on =
-        ensure_setting_file("so.dat", 1, &why) ? valid_sound_choice(read_setting("so.dat")) : 1;
-    if (why != 0) {
-        unsaved_defaults.push_back({"so.dat", why});
-    }
+    const auto first_setting = [&unsaved_defaults](const char* name, int fallback) {
+        int why = 0;
+        if (ensure_setting_file(name, fallback, &why)) {
+            return read_setting(name);
+        }
+        unsaved_defaults.push_back({name, why});
+        return fallback;
+    };
+    sounds.current_music = valid_music_choice(first_setting("cm.dat", 0));
+    brondel.sound_on = valid_sound_choice(first_setting("so.dat", 1));
 
     if (!load_resources(error)) {
         return false;

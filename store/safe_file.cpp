@@ -277,7 +277,10 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
         // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
         fd = open_state_file(target, false);
         if (fd < 0) {
-            const int why = errno == ELOOP && link_problem(target) ? link_problem(target) : errno;
+            // Read before link_problem's own calls can change it.
+            const int opened = errno;
+            const int link = opened == ELOOP ? link_problem(target) : 0;
+            const int why = link ? link : opened;
             fail(error, why);
             return why == ENOENT ? ReadState::missing : ReadState::unreadable;
         }

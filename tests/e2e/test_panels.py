@@ -11,7 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, picture, setting_file  # noqa: E402
-from test_highscore import name_entry_shows, short_game, table_file  # noqa: E402
+from test_highscore import (name_entry_shows, open_highscores, short_game,  # noqa: E402
+                            table_file)
 
 SEED = 1767225600  # the same stones in every run
 QUIET = {"cm.dat": setting_file(4), "so.dat": setting_file(0)}
@@ -69,9 +70,7 @@ def not_read(scale):
     with game_at(scale, dict(QUIET, **{"highscore.dat": table_file(ROWS)}), as_player=True,
                  prepare=unreadable) as game:
         game.wait_for_menu(0)
-        game.press("Down")
-        game.wait_for_menu(1)
-        game.press("Return")
+        open_highscores(game)
         game.wait_for(notice_shown)
         return game.wait_still()
 

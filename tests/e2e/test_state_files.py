@@ -11,7 +11,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ARTIFACTS, Game, picture, setting_file  # noqa: E402
 from test_highscore import (QUIET, name_entry_shows, read_table, short_game,  # noqa: E402
-                            table_file)
+                            open_highscores, table_file)
 from test_settings import open_settings  # noqa: E402
 
 # Every rank holds 0 points, so any game enters the table, at rank 1.
@@ -130,9 +130,7 @@ class StateFilesTest(unittest.TestCase):
         with Game(files=dict(QUIET, **{"highscore.dat": old}), as_player=True,
                   prepare=unreadable) as game:
             game.wait_for_menu(0)
-            game.press("Down")
-            game.wait_for_menu(1)
-            game.press("Return")
+            open_highscores(game)
             game.wait_for(notice_shown)
             game.press("space")
             # Then the table screen, with nothing to show.

@@ -46,6 +46,7 @@ def libx11():
             "XOpenDisplay": (p, [ctypes.c_char_p]),
             "XCloseDisplay": (c_int, [p]),
             "XFlush": (c_int, [p]),
+            "XSync": (c_int, [p, c_int]),
             "XDefaultRootWindow": (ulong, [p]),
             "XInternAtom": (ulong, [p, ctypes.c_char_p, c_int]),
             "XSendEvent": (c_int, [p, ulong, c_int, ctypes.c_long, p]),

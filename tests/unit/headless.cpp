@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <iterator>
@@ -30,13 +31,16 @@ RecordedSyncs* sync_log = nullptr;
 // The key path's state back to nothing held and nothing held back.
 void clear_keys()
 {
-    for (int k = 0; k < KEY_MAX; ++k) {
-        key[k] = 0;
-    }
+    release_keys();
     hold_back_keys();
 }
 
 } // namespace
+
+void release_keys()
+{
+    std::memset(const_cast<char*>(key), 0, KEY_MAX);
+}
 
 bool resources_loaded()
 {

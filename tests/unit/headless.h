@@ -30,6 +30,9 @@ std::string file_bytes(const std::string& name);
 // Writes bytes to a file as they are, and gives it mode.
 void put_file(const std::string& name, const std::string& bytes, mode_t mode = 0644);
 
+// Lets go of every key in key[], as the keyboard would once nothing is held.
+void release_keys();
+
 // The ASSERT that opens every test needing the pictures.
 #define REQUIRE_RESOURCES() ASSERT_TRUE(resources_loaded()) << resources_error()
 

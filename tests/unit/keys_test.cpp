@@ -29,10 +29,11 @@ public:
         static std::promise<void>* begun = nullptr;
         std::promise<void> started;
         begun = &started;
-        key_wait_observer = [] { begun->set_value(); };
-        result_ = std::async(std::launch::async, wait_key);
-        started.get_future().wait();
-        key_wait_observer = nullptr;
+        {
+            const ScopedKeyWaitObserver observe([] { begun->set_value(); });
+            result_ = std::async(std::launch::async, wait_key);
+            started.get_future().wait();
+        }
         // The observer runs just before the wait takes presses; let it get there.
         std::this_thread::sleep_for(20ms);
     }

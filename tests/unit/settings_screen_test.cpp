@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -22,11 +21,6 @@
 
 namespace
 {
-
-void release_keys()
-{
-    std::memset(const_cast<char*>(key), 0, KEY_MAX);
-}
 
 void hold(const std::vector<int>& keys)
 {

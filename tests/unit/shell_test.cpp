@@ -11,20 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <malloc.h>
 #include <unistd.h>
 #include <vector>
-
-namespace
-{
-
-void release_keys()
-{
-    std::memset(const_cast<char*>(key), 0, KEY_MAX);
-}
-
-} // namespace
 
 TEST(Brondel, ConstructedWithSoundOnAndTheGlyphTable)
 {
