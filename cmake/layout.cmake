@@ -2,7 +2,7 @@
 # (window-free: plain C++ and POSIX, built into brondel_logic, where a call into the library or X
 # fails the build), game (needs the library or X, built into brondel_core) and entry (the
 # program's main). A new folder is added here and nowhere else.
-set(BRONDEL_GAME_FOLDERS store platform play highscore settings shell)
+set(BRONDEL_GAME_FOLDERS store platform base play highscore settings shell)
 # Folders of C++ beside the game, whose files the format check reads from their own lists too.
 set(BRONDEL_OTHER_FOLDERS tests/unit tests/e2e tools fuzz resources)
 

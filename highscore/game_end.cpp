@@ -4,7 +4,7 @@
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
 #include "platform/notice.h"
-#include "shell/globals.h"
+#include "play/play.h"
 
 #include <string>
 

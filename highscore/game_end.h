@@ -1,7 +1,7 @@
 // highscore/game_end.h: where a finished game's result goes.
 #pragma once
 
-#include "shell/screen.h"
+#include "base/screen.h"
 
 // After a game: the name entry when the result enters the table, else the main menu. A table that
 // cannot be read asks for no name (the result has nowhere to go) and says so; a table that fails

@@ -1,11 +1,11 @@
 // highscore/highscore_screen.cpp: the highscore table screen.
 #include "highscore/highscore_screen.h"
 
+#include "base/resources.h"
 #include "highscore/highscore_file.h"
-#include "shell/globals.h"
-#include "platform/notice.h"
-#include "shell/resources.h"
 #include "platform/keys.h"
+#include "platform/notice.h"
+#include "play/play.h"
 
 #include <allegro.h>
 

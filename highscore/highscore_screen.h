@@ -1,7 +1,7 @@
 // highscore/highscore_screen.h: the highscore table screen.
 #pragma once
 
-#include "shell/screen.h"
+#include "base/screen.h"
 
 // Draws the screen's background and runs it.
 Next init_highscore();

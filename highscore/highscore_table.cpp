@@ -1,9 +1,9 @@
 // highscore/highscore_table.cpp: the highscore methods of Play: the validity test, the best score
 // on the play screen, the entry test and the table on the highscore screen.
+#include "base/resources.h"
 #include "highscore/highscore_file.h"
-#include "play/play.h"
-#include "shell/resources.h"
 #include "platform/waits.h"
+#include "play/play.h"
 
 #include <allegro.h>
 

@@ -1,13 +1,13 @@
 // highscore/name_entry.cpp: the name entry and the store of a new result.
 #include "highscore/name_entry.h"
 
+#include "base/resources.h"
+#include "base/screen.h"
 #include "highscore/table_update.h"
-#include "shell/globals.h"
-#include "platform/notice.h"
-#include "shell/resources.h"
-#include "shell/screen.h"
 #include "platform/keys.h"
+#include "platform/notice.h"
 #include "platform/waits.h"
+#include "play/play.h"
 
 #include <allegro.h>
 

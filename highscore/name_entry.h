@@ -1,7 +1,7 @@
 // highscore/name_entry.h: the name entry after a game that enters the table.
 #pragma once
 
-#include "shell/screen.h"
+#include "base/screen.h"
 #include "platform/keys.h"
 
 // Letters typed so far, 0 to 6; kept for the whole run and set back to 0 by each store.

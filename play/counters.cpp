@@ -1,8 +1,8 @@
 // play/counters.cpp: the score, lines, level and play-time counters beside the well.
 #include "play/play.h"
 
+#include "base/resources.h"
 #include "play/rules.h"
-#include "shell/resources.h"
 
 #include <allegro.h>
 

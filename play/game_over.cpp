@@ -2,7 +2,7 @@
 // game-over picture over it.
 #include "play/game_over.h"
 
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "platform/waits.h"
 
 #include <allegro.h>

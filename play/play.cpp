@@ -2,9 +2,9 @@
 // turning and the collision test, and the reset for a new game.
 #include "play/play.h"
 
+#include "base/resources.h"
 #include "play/rules.h"
 #include "play/stone_tables.h"
-#include "shell/resources.h"
 
 #include <allegro.h>
 

@@ -1,8 +1,8 @@
 // play/play.h: the running game: the well, the falling and the next stone, and the counters.
 #pragma once
 
+#include "base/brondel.h"
 #include "play/rules.h"
-#include "shell/brondel.h"
 
 #include <string>
 
@@ -75,3 +75,6 @@ public:
 // Draws digits ('0'..'9') from the counters' strip erasbmp09_18px left to right, the first at
 // (x, y). Each glyph covers its whole 15 x 20 cell, so the digit it replaces needs no erasing.
 void draw_counter_digits(const std::string& digits, int x, int y);
+
+// The game in play, and the result the highscore screens read after it.
+extern Play play;

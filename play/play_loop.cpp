@@ -1,9 +1,9 @@
 // play/play_loop.cpp: the rules of one pass of the play loop.
 #include "play/play_loop.h"
 
+#include "base/brondel.h"
+#include "base/resources.h"
 #include "play/rules.h"
-#include "shell/globals.h"
-#include "shell/resources.h"
 
 namespace
 {

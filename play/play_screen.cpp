@@ -1,12 +1,12 @@
 // play/play_screen.cpp: the play screen: the play clock, the game's start and its loop.
 #include "play/play_screen.h"
 
+#include "base/resources.h"
 #include "highscore/game_end.h"
-#include "shell/globals.h"
-#include "shell/resources.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/waits.h"
+#include "play/play.h"
 
 #include <allegro.h>
 

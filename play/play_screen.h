@@ -1,8 +1,8 @@
 // play/play_screen.h: the play screen: the play clock, the game's start and its loop.
 #pragma once
 
+#include "base/screen.h"
 #include "play/play_loop.h"
-#include "shell/screen.h"
 
 #include <atomic>
 

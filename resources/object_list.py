@@ -1,5 +1,5 @@
 """The objects of images.dat and sounds.dat in the order the game reads them, taken from the
-game's own tables (kImageSlots and kSoundSlots in shell/resources.cpp), so the build packs each
+game's own tables (kImageSlots and kSoundSlots in base/resources.cpp), so the build packs each
 object where its handle looks for it and under the name the tests compare with the handle.
 
 An object's file, and so the name dat stores with it, is the row's name without brackets:
@@ -51,7 +51,7 @@ GLYPH_ROW = re.compile(r"\{\s*(\d+)\s*,\s*(\d+)\s*\}")
 
 def digit_glyphs(header_path):
     """(x, width) of each digit of the highscore table's strip, from kDigitGlyphs in
-    shell/brondel.h, so the strip is drawn where the game reads it."""
+    base/brondel.h, so the strip is drawn where the game reads it."""
     with open(header_path, encoding="utf-8") as f:
         source = re.sub(r"//[^\n]*", "", f.read())
     found = re.search(r"\bkDigitGlyphs\[10\]\s*=\s*\{(.*?)\};", source, re.S)

@@ -1,12 +1,14 @@
 // settings/settings.cpp: the settings screen.
 #include "settings/settings.h"
 
-#include "settings/settings_file.h"
-#include "shell/globals.h"
-#include "platform/notice.h"
-#include "shell/resources.h"
+#include "base/brondel.h"
+#include "base/resources.h"
 #include "platform/keys.h"
+#include "platform/notice.h"
 #include "platform/waits.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/sounds.h"
 
 #include <allegro.h>
 

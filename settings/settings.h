@@ -1,8 +1,8 @@
 // settings/settings.h: the settings screen: music choice, sound-effects switch, leave.
 #pragma once
 
-#include "shell/brondel.h"
-#include "shell/screen.h"
+#include "base/brondel.h"
+#include "base/screen.h"
 
 #include <optional>
 
@@ -39,3 +39,5 @@ std::optional<Next> settings_key_step(int& point);
 // Writes cm.dat, then so.dat. A file that cannot be written keeps its old contents, and the player
 // is told so until a key is pressed; the new choices stay in force until the program ends.
 void save_settings();
+
+extern Settings settings; // the settings screen's highlight

@@ -1,7 +1,7 @@
 // settings/sounds.cpp: starting and stopping the looped background music.
 #include "settings/sounds.h"
 
-#include "shell/resources.h"
+#include "base/resources.h"
 
 #include <allegro.h>
 

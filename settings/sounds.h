@@ -1,7 +1,7 @@
 // settings/sounds.h: the choice of background music, 0..3 a track, 4 none.
 #pragma once
 
-#include "shell/brondel.h"
+#include "base/brondel.h"
 
 class Sounds : public Brondel
 {
@@ -15,3 +15,5 @@ public:
     int last_music;
     int current_music; // set from cm.dat at start-up
 };
+
+extern Sounds sounds; // the music

@@ -1,7 +1,7 @@
 // shell/credits.cpp: the credits screen.
 #include "shell/credits.h"
 
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "platform/keys.h"
 
 #include <allegro.h>

@@ -1,7 +1,7 @@
 // shell/credits.h: the credits screen, left with any key.
 #pragma once
 
-#include "shell/screen.h"
+#include "base/screen.h"
 
 Next init_credits();
 Next start_credits();

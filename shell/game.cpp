@@ -1,19 +1,19 @@
 // shell/game.cpp: start-up and the screen loop.
 #include "shell/game.h"
 
+#include "base/resources.h"
 #include "highscore/highscore_file.h"
 #include "highscore/highscore_screen.h"
 #include "highscore/name_entry.h"
+#include "platform/keys.h"
+#include "platform/notice.h"
+#include "platform/session_end.h"
+#include "platform/waits.h"
 #include "play/play_screen.h"
 #include "settings/settings_file.h"
 #include "shell/credits.h"
 #include "shell/globals.h"
-#include "platform/notice.h"
-#include "platform/session_end.h"
-#include "shell/resources.h"
 #include "store/safe_file.h"
-#include "platform/keys.h"
-#include "platform/waits.h"
 
 #include <allegro.h>
 

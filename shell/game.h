@@ -1,7 +1,7 @@
 // shell/game.h: start-up after the library is set up, and the loop that runs the screens.
 #pragma once
 
-#include "shell/screen.h"
+#include "base/screen.h"
 
 #include <string>
 

@@ -1,14 +1,9 @@
-// shell/globals.h: the game's five global objects, constructed in this order before main runs.
+// shell/globals.h: the game's five global objects, for the shell. Each is declared beside its
+// class; they are defined together in globals.cpp so that their order of construction is fixed.
 #pragma once
 
+#include "base/brondel.h"
 #include "play/play.h"
 #include "settings/settings.h"
 #include "settings/sounds.h"
-#include "shell/brondel.h"
 #include "shell/menu.h"
-
-extern Brondel brondel;
-extern Menu menu;
-extern Sounds sounds;
-extern Settings settings;
-extern Play play;

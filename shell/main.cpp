@@ -1,17 +1,17 @@
 // shell/main.cpp: the program's entry: the command line and the resources, the library, the window
 // and the sound, then the game.
-#include "shell/game.h"
-#include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "platform/fullscreen.h"
+#include "platform/keys.h"
 #include "platform/library_start.h"
 #include "platform/screen_choice.h"
 #include "platform/session_end.h"
 #include "platform/sound_setup.h"
+#include "platform/waits.h"
 #include "platform/window_identity.h"
 #include "platform/window_scale.h"
-#include "platform/keys.h"
-#include "platform/waits.h"
+#include "shell/game.h"
+#include "shell/options.h"
 #include "store/safe_file.h"
 
 #include <allegro.h>

@@ -1,10 +1,10 @@
 // shell/menu.cpp: the main menu.
 #include "shell/menu.h"
 
-#include "shell/globals.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "platform/keys.h"
 #include "platform/waits.h"
+#include "shell/globals.h"
 
 #include <allegro.h>
 

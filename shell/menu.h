@@ -1,8 +1,8 @@
 // shell/menu.h: the main menu's highlight, its screen and its key step.
 #pragma once
 
-#include "shell/brondel.h"
-#include "shell/screen.h"
+#include "base/brondel.h"
+#include "base/screen.h"
 
 #include <optional>
 
@@ -33,3 +33,5 @@ Next start_menu(int n);
 // One key step, after the wait: tests key[] in the menu's order. Returns the next screen when a
 // key hands over, nothing when the menu waits for the next key; n follows the highlight.
 std::optional<Next> menu_key_step(int& n);
+
+extern Menu menu; // the main menu's highlight

@@ -1,12 +1,12 @@
 // tools/brondel_bench.cpp: plays one real game in a real window, as the game itself does, and
 // reports what the play loop cost and whether it acted on every window, fall and second. The
 // keys come from outside (tools/bench-play holds them with xdotool); Escape ends the game.
+#include "base/resources.h"
 #include "highscore/highscore_file.h"
-#include "play/play_screen.h"
-#include "shell/globals.h"
 #include "platform/keys.h"
 #include "platform/waits.h"
-#include "shell/resources.h"
+#include "play/play_screen.h"
+#include "shell/globals.h"
 #include "tools/game_start.h"
 
 #include <allegro.h>

@@ -2,7 +2,7 @@
 // scale BRONDEL_SCALE asks for (tools/bench-scale runs it at 1, 2 and 3). The drawing stays in
 // memory and showing sends what changed to the window, enlarged above scale 1. Medians of 300
 // rounds, in the game thread's CPU time and in real time.
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "platform/fullscreen.h"
 #include "platform/window_scale.h"
 #include "tools/game_start.h"

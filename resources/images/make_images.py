@@ -171,7 +171,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--out", required=True, help="images.dat to write")
     ap.add_argument("--work", required=True, help="directory for the intermediate BMPs")
-    ap.add_argument("--table", required=True, help="shell/resources.cpp, whose order to follow")
+    ap.add_argument("--table", required=True, help="base/resources.cpp, whose order to follow")
     ap.add_argument("--dat", default="dat")
     ap.add_argument("--rsvg", default="rsvg-convert")
     args = ap.parse_args()

@@ -53,7 +53,7 @@ sys.path.insert(0, _RESOURCES)
 import object_list  # noqa: E402  (in resources/, shared with the picture and sound builds)
 
 DIGIT_GLYPHS = object_list.digit_glyphs(
-    os.path.join(os.path.dirname(_RESOURCES), "shell", "brondel.h"))
+    os.path.join(os.path.dirname(_RESOURCES), "base", "brondel.h"))
 assert all(DIGIT_GLYPHS[d][0] + DIGIT_GLYPHS[d][1] == DIGIT_GLYPHS[d + 1][0] for d in range(9))
 assert DIGIT_GLYPHS[9][0] + DIGIT_GLYPHS[9][1] == 124
 

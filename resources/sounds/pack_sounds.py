@@ -3,7 +3,7 @@
 
 Usage: pack_sounds.py DAT sounds.dat TABLE WORKDIR
 
-TABLE is shell/resources.cpp: its sound table gives the order and each object's file in WORKDIR,
+TABLE is base/resources.cpp: its sound table gives the order and each object's file in WORKDIR,
 a .mid for a tune and a .wav for an effect (see object_list.py). dat sorts objects by name unless
 told -n0, and exits 0 even when it stores nothing useful, so the finished file is listed back and
 every object's kind is compared with what was asked for. -s1 drops the dates and source paths

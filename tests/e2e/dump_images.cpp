@@ -1,7 +1,7 @@
 // tests/e2e/dump_images.cpp: writes every picture of images.dat as a 24-bit BMP named after its
 // handle (imenu[1].bmp, background_credits.bmp; the icons as icon32.bmp and icon64.bmp), so
 // end-to-end tests can compare the real window with the pictures the game draws.
-#include "shell/resources.h"
+#include "base/resources.h"
 
 #include <allegro.h>
 

@@ -79,7 +79,7 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.run_x(*command) -> subprocess.CompletedProcess   runs e.g. ("xwininfo", "-root",
                                "-children") on the game's display, output as text, never raising
 
-picture(name) -> Image   a picture of images.dat by the handle name of shell/resources.cpp:
+picture(name) -> Image   a picture of images.dat by the handle name of base/resources.cpp:
     "background", "background_credits", "imenu[1]", "settings_imusic[4]", ...; "icon32" and
     "icon64" for the two pictures without a handle.
 setting_file(value) -> bytes   the bytes of cm.dat or so.dat holding `value`, as the game writes them.

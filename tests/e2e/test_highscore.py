@@ -21,7 +21,7 @@ ENTRY_X, ENTRY_Y = 135, 195  # the first letter of the name entry
 
 def digit_glyphs():
     """(x, width) of each digit of font_highscore_09, from the game's own table."""
-    with open(os.path.join(os.path.dirname(__file__), "..", "..", "shell", "brondel.h")) as f:
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "base", "brondel.h")) as f:
         table = re.search(r"kDigitGlyphs\[10\] = \{(.*?)\};", f.read(), re.S).group(1)
     return [(int(x), int(w)) for x, w in re.findall(r"\{(\d+),\s*(\d+)\}", table)]
 

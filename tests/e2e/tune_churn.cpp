@@ -2,10 +2,10 @@
 // asked, through the settings screen's own call, printing the open files and resident memory so a
 // test can tell whether each change leaves something behind. Usage: tune_churn [CHANGES], 1000
 // by default, with sounds.dat in the working directory.
+#include "base/resources.h"
 #include "platform/library_start.h"
 #include "platform/sound_setup.h"
 #include "settings/sounds.h"
-#include "shell/resources.h"
 
 #include <allegro.h>
 

@@ -2,10 +2,10 @@
 // memory bitmap standing in for the screen, and the game's resource files.
 #include "tests/unit/headless.h"
 
+#include "base/resources.h"
 #include "highscore/name_entry.h"
 #include "platform/keys.h"
 #include "platform/waits.h"
-#include "shell/resources.h"
 
 #include <gtest/gtest.h>
 

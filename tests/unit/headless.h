@@ -48,7 +48,7 @@ void release_keys();
 //   test scripts instead of the key buffer. ScopedNameEntryKeys.
 // - PlayLoop::sound (play/play_loop.h): what a pass plays, so a test hears which effect comes at
 //   which tick without a sound device.
-// - music[] (shell/resources.h): play_midi needs a timer the headless library lacks, so a test of
+// - music[] (base/resources.h): play_midi needs a timer the headless library lacks, so a test of
 //   the settings screen hides the tunes. HiddenTunes.
 // - rest() (below): the library's own is replaced for the whole test program, so that waits return
 //   at once and a test can record which pauses a screen makes. RecordedPauses.

@@ -2,7 +2,7 @@
 // full disk, a directory that cannot be written and a directory in the file's place.
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
-#include "shell/globals.h"
+#include "play/play.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>

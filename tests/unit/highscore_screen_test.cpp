@@ -1,15 +1,15 @@
 // tests/unit/highscore_screen_test.cpp: the best score, the table screen and the name entry, drawn
 // with glyph strips whose every glyph is one flat colour of its own, so a glyph on the screen
 // tells which it is and where it came from.
+#include "base/resources.h"
 #include "highscore/game_end.h"
 #include "highscore/highscore_file.h"
 #include "highscore/highscore_screen.h"
 #include "highscore/name_entry.h"
 #include "highscore/table_update.h"
 #include "platform/notice.h"
+#include "play/play.h"
 #include "store/complemented_line.h"
-#include "shell/globals.h"
-#include "shell/resources.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // tests/unit/play_drawing_test.cpp: where the well, the preview and the counters land on the
 // screen, checked against the pixels of the loaded pictures.
+#include "base/resources.h"
 #include "play/game_over.h"
 #include "play/play.h"
-#include "shell/resources.h"
 #include "tests/unit/headless.h"
 #include "tests/unit/play_well.h"
 

@@ -1,8 +1,8 @@
 // tests/unit/play_loop_test.cpp: the play loop's passes, driven tick by tick with scripted keys.
+#include "base/brondel.h"
+#include "base/resources.h"
 #include "play/play_loop.h"
 #include "play/rules.h"
-#include "shell/globals.h"
-#include "shell/resources.h"
 #include "tests/unit/headless.h"
 #include "tests/unit/play_well.h"
 

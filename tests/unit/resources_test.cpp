@@ -1,6 +1,6 @@
 // tests/unit/resources_test.cpp: images.dat and sounds.dat as the game loads them, each handle
 // holding the object stored under its own name.
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "store/resource_check.h"
 #include "tests/unit/headless.h"
 

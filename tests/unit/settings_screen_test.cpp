@@ -1,9 +1,10 @@
 // tests/unit/settings_screen_test.cpp: the settings screen's key steps, pictures, pauses and
 // saving.
+#include "base/brondel.h"
+#include "base/resources.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "shell/globals.h"
-#include "shell/resources.h"
+#include "settings/sounds.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // tests/unit/shell_test.cpp: the fade, the main menu's key steps and the screen loop.
+#include "base/resources.h"
+#include "platform/notice.h"
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/menu.h"
-#include "platform/notice.h"
-#include "shell/resources.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>

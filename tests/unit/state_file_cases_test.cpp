@@ -2,8 +2,8 @@
 // situations a player's folder can hold, and two copies of the game storing at once.
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
+#include "play/play.h"
 #include "settings/settings_file.h"
-#include "shell/globals.h"
 #include "store/safe_file.h"
 #include "tests/unit/headless.h"
 

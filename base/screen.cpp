@@ -1,5 +1,5 @@
-// shell/screen.cpp: the key loop that the screens of items share.
-#include "shell/screen.h"
+// base/screen.cpp: the key loop that the screens of items share.
+#include "base/screen.h"
 
 #include "platform/keys.h"
 

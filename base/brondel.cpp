@@ -1,5 +1,5 @@
-// shell/brondel.cpp: the base class and the fade to black after the intro.
-#include "shell/brondel.h"
+// base/brondel.cpp: the base class and the fade to black after the intro.
+#include "base/brondel.h"
 
 #include "platform/window_scale.h"
 

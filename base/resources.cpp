@@ -1,5 +1,5 @@
-// shell/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
-#include "shell/resources.h"
+// base/resources.cpp: the object-index maps of images.dat and sounds.dat, and their loading.
+#include "base/resources.h"
 
 #include "platform/notice.h"
 #include "platform/sound_setup.h"

@@ -1,4 +1,4 @@
-// shell/screen.h: how one screen hands over to the next.
+// base/screen.h: how one screen hands over to the next.
 #pragma once
 
 #include <optional>

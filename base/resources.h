@@ -1,4 +1,4 @@
-// shell/resources.h: the handles of every picture, sample and tune, filled once at start-up.
+// base/resources.h: the handles of every picture, sample and tune, filled once at start-up.
 #pragma once
 
 #include <allegro.h>

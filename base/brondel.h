@@ -1,4 +1,4 @@
-// shell/brondel.h: the base of the game's object classes, with the shared glyph table and sound
+// base/brondel.h: the base of the game's object classes, with the shared glyph table and sound
 // switch.
 #pragma once
 
@@ -29,3 +29,7 @@ public:
     DigitGlyph digit_glyphs[10];
     int sound_on; // 1 plays sound effects; any other value silences them
 };
+
+// The game's one plain object, whose sound_on is the effects switch (defined, with the other game
+// objects, in shell/globals.cpp, so their order of construction is fixed).
+extern Brondel brondel;
