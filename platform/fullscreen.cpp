@@ -33,8 +33,8 @@
 namespace
 {
 
-constexpr int kGameWidth = 400;
-constexpr int kGameHeight = 500;
+constexpr int kGameWidth = kPictureWidth;
+constexpr int kGameHeight = kPictureHeight;
 // A window manager resizes a window in a few milliseconds; past this one is taken to have refused.
 constexpr auto kWindowManagerPatience = std::chrono::milliseconds(1500);
 
@@ -499,33 +499,6 @@ bool follow_window_manager()
 }
 
 } // namespace
-
-FullScreenLayout full_screen_layout(int width, int height)
-{
-    const int s = std::clamp(std::min(width / kGameWidth, height / kGameHeight), 1, kMaxScale);
-    return {s, (width - kGameWidth * s) / 2, (height - kGameHeight * s) / 2};
-}
-
-const Monitor* monitor_of_window(const std::vector<Monitor>& monitors, int x, int y, int width,
-                                 int height)
-{
-    const Monitor* chosen = nullptr;
-    long most = 0;
-    for (const Monitor& m : monitors) {
-        const long w = std::min(x + width, m.x + m.width) - std::max(x, m.x);
-        const long h = std::min(y + height, m.y + m.height) - std::max(y, m.y);
-        if (w > 0 && h > 0 && w * h > most) {
-            most = w * h;
-            chosen = &m;
-        }
-    }
-    for (const Monitor& m : monitors) {
-        if (!chosen && m.primary) {
-            chosen = &m;
-        }
-    }
-    return chosen || monitors.empty() ? chosen : &monitors.front();
-}
 
 void request_screen_switch()
 {

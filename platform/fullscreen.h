@@ -8,19 +8,6 @@
 
 #include <vector>
 
-// Where the 400 x 500 picture lies in a full-screen window of width x height: every pixel an
-// s x s square, s the largest whole scale that fits (at least 1), the picture centred at (x, y)
-// and the rest black.
-struct FullScreenLayout {
-    int scale, x, y;
-};
-FullScreenLayout full_screen_layout(int width, int height);
-
-// The monitor that shows most of a window at (x, y) of width x height; the primary one (else the
-// first) when it is on none. nullptr when no monitor is known.
-const Monitor* monitor_of_window(const std::vector<Monitor>& monitors, int x, int y, int width,
-                                 int height);
-
 // Asks for a switch between the window and full screen, as F11 and Alt+Enter do; it is made, and
 // the choice kept for the next start, at the game's next wait. Safe on any thread.
 void request_screen_switch();

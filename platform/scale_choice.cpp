@@ -6,8 +6,6 @@
 namespace
 {
 
-constexpr int kGameWidth = 400;
-constexpr int kGameHeight = 500;
 // Room the desktop takes around a window: a border on either side, the title bar, and a panel
 // along one edge of the monitor.
 constexpr int kFrameWidth = 2 * 8;
@@ -24,8 +22,8 @@ bool contains(const Monitor& m, int x, int y)
 int fitting_scale(int width, int height)
 {
     int s = 1;
-    while (s < kMaxScale && kGameWidth * (s + 1) + kFrameWidth <= width &&
-           kGameHeight * (s + 1) + kTitleBarHeight + kPanelHeight <= height) {
+    while (s < kMaxScale && kPictureWidth * (s + 1) + kFrameWidth <= width &&
+           kPictureHeight * (s + 1) + kTitleBarHeight + kPanelHeight <= height) {
         ++s;
     }
     return s;
@@ -34,22 +32,12 @@ int fitting_scale(int width, int height)
 const Monitor* monitor_for_pointer(const std::vector<Monitor>& monitors, int pointer_x,
                                    int pointer_y)
 {
-    const Monitor* chosen = nullptr;
     for (const Monitor& m : monitors) {
         if (contains(m, pointer_x, pointer_y)) {
-            chosen = &m;
-            break;
+            return &m;
         }
     }
-    for (const Monitor& m : monitors) {
-        if (!chosen && m.primary) {
-            chosen = &m;
-        }
-    }
-    if (!chosen && !monitors.empty()) {
-        chosen = &monitors.front();
-    }
-    return chosen;
+    return fallback_monitor(monitors);
 }
 
 int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int pointer_y)

@@ -2,20 +2,16 @@
 // environment; no window is needed to choose it.
 #pragma once
 
-#include <vector>
+#include "platform/monitor_layout.h"
 
-// A monitor's place and size on the X screen, in physical pixels.
-struct Monitor {
-    int x, y, width, height;
-    bool primary;
-};
+#include <vector>
 
 // The largest whole scale s at which a 400s x 500s window, with its frame, a title bar and a
 // desktop panel beside it, fits a monitor of width x height; 1 when not even that fits.
 int fitting_scale(int width, int height);
 
 // The monitor under the pointer at (pointer_x, pointer_y), where the desktop opens a new window;
-// the primary monitor (else the first) when the pointer is on none. Null when no monitor is known.
+// fallback_monitor when the pointer is on none. Null when no monitor is known.
 const Monitor* monitor_for_pointer(const std::vector<Monitor>& monitors, int pointer_x,
                                    int pointer_y);
 
@@ -24,5 +20,4 @@ int scale_for_monitors(const std::vector<Monitor>& monitors, int pointer_x, int 
 
 // BRONDEL_SCALE's value as a scale from 1 to kMaxScale, or 0 when it is unset or not such a
 // whole number.
-constexpr int kMaxScale = 10;
 int scale_from_environment(const char* value);

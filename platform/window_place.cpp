@@ -7,18 +7,6 @@
 #include <xalleg.h>
 #endif
 
-#include <algorithm>
-
-WindowSpot spot_on_monitor(const Monitor& m, int width, int height)
-{
-    return {m.x + std::max(0, (m.width - width) / 2), m.y + std::max(0, (m.height - height) / 2)};
-}
-
-bool lies_on(const Monitor& m, int x, int y, int width, int height)
-{
-    return x >= m.x && y >= m.y && x + width <= m.x + m.width && y + height <= m.y + m.height;
-}
-
 void place_window(const Monitor& m, int width, int height)
 {
 #ifdef ALLEGRO_WITH_XWINDOWS

@@ -2,8 +2,8 @@
 // screens.
 #include "platform/window_scale.h"
 
-#include "platform/window_place.h"
 #include "platform/fullscreen.h"
+#include "platform/window_place.h"
 
 #include <allegro.h>
 
@@ -18,8 +18,8 @@
 namespace
 {
 
-constexpr int kGameWidth = 400;
-constexpr int kGameHeight = 500;
+constexpr int kGameWidth = kPictureWidth;
+constexpr int kGameHeight = kPictureHeight;
 
 int scale = 1;
 // Set once the game draws into a picture of its own: the real window, the enlarged picture that
