@@ -1,8 +1,9 @@
 // platform/notice.cpp: the panels that tell the player what happened: a file not kept, a pause.
 #include "platform/notice.h"
 
-#include "store/safe_file.h"
 #include "platform/keys.h"
+#include "platform/monitor_layout.h"
+#include "store/safe_file.h"
 
 #include <allegro.h>
 
@@ -19,9 +20,7 @@ constexpr int kText[] = {222, 224, 246};
 constexpr int kPathText[] = {255, 196, 84}; // the gold of the table's column heads
 constexpr int kHint[] = {150, 140, 200};    // the "press any key" lines
 
-// Laid out on the game's 400 x 500 picture, whatever the window's scale.
-constexpr int kPictureWidth = 400;
-constexpr int kPictureHeight = 500;
+// Laid out on the game's picture, whatever the window's scale.
 constexpr int kPanelX = 16;
 constexpr int kPanelWidth = kPictureWidth - 2 * kPanelX;
 constexpr int kFrameWidth = 2;
@@ -39,12 +38,7 @@ constexpr int kShadeAlpha = 160;
 // A path takes at most this many lines; a longer one loses its middle.
 constexpr std::size_t kPathLines = 3;
 
-// The pause panel lies across the well (x 166 to 365, y 49 to 448), inside its frame.
-constexpr int kWellLeft = 166;
-constexpr int kWellTop = 49;
-constexpr int kWellWidth = 200;
-constexpr int kWellHeight = 400;
-constexpr int kPausePad = 12;
+constexpr int kPausePad = 12; // the pause panel's room inside the area it covers
 
 struct Line {
     std::string text;
@@ -70,28 +64,6 @@ void round_rect(BITMAP* bmp, int x1, int y1, int x2, int y2, int r, int c)
 } // namespace
 
 BITMAP* notice_letters = nullptr;
-
-std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines)
-{
-    if (wrap_text(path, width).size() <= max_lines) {
-        return path;
-    }
-    // The file's own name is what the player looks for: it stays whole while it fits, and the
-    // folders lose their middle.
-    const std::string dots = "...";
-    const std::size_t slash = path.rfind('/');
-    const std::size_t name_start = slash == std::string::npos ? 0 : slash;
-    for (std::size_t keep = path.size(); keep > 0; --keep) {
-        const std::size_t tail_length = std::min(path.size() - name_start, keep);
-        const std::size_t head_length = keep - tail_length;
-        const std::string shortened =
-            path.substr(0, head_length) + dots + path.substr(path.size() - tail_length);
-        if (wrap_text(shortened, width).size() <= max_lines) {
-            return shortened;
-        }
-    }
-    return dots;
-}
 
 void draw_words(const std::string& words, int centre, int y)
 {
@@ -199,7 +171,7 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
     return wait_key() >= 0;
 }
 
-PausePanel::PausePanel(bool focus_lost)
+PausePanel::PausePanel(bool focus_lost, const PictureArea& area)
     : under_(create_bitmap_ex(16, kPictureWidth, kPictureHeight))
 {
     // Without the memory to keep what it covers, the pause shows nothing, as it always did.
@@ -207,11 +179,10 @@ PausePanel::PausePanel(bool focus_lost)
         return;
     }
     blit(screen, under_, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
-    shade(kWellLeft, kWellTop, kWellWidth, kWellHeight);
-    draw_panel(kWellLeft, kWellWidth, kPausePad, kWellTop, kWellHeight, "paused",
-               focus_lost ? std::vector<std::string>{"The window lost the keyboard."}
-                          : std::vector<std::string>{},
-               focus_lost ? "Press a key in this window to go on." : "Press a key to go on.");
+    shade(area.x, area.y, area.width, area.height);
+    const PanelWords words = pause_words(focus_lost);
+    draw_panel(area.x, area.width, kPausePad, area.y, area.height, words.heading, words.paragraphs,
+               words.key_line);
 }
 
 PausePanel::~PausePanel()

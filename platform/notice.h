@@ -20,10 +20,6 @@ extern struct BITMAP* notice_letters;
 // their top at y.
 void draw_words(const std::string& words, int centre, int y);
 
-// A path cut to at most max_lines lines of width characters by wrap_text: the folders in its
-// middle give way to "...", and the file's own name stays whole as long as it fits.
-std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines);
-
 // Draws a panel in the game's colours over the middle of the game's picture: the heading in the
 // game's letters (a-z and spaces), the paragraphs below it, each wrapped to the panel's width (a
 // path in gold, shortened to three lines), and a call to press a key; then waits for the key.
@@ -33,13 +29,18 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
 
 struct BITMAP;
 
-// While alive, a panel across the well says that the game is paused and which key goes on (a key
-// in this window, when the window lost the focus). Going, it puts back the picture it covered,
-// exactly as it was.
+// A rectangle of the game's picture, in its pixels.
+struct PictureArea {
+    int x, y, width, height;
+};
+
+// While alive, a panel across area (the play screen's well) says that the game is paused and which
+// key goes on (a key in this window, when the window lost the focus). Going, it puts back the
+// picture it covered, exactly as it was.
 class PausePanel
 {
 public:
-    explicit PausePanel(bool focus_lost);
+    PausePanel(bool focus_lost, const PictureArea& area);
     ~PausePanel();
     PausePanel(const PausePanel&) = delete;
     PausePanel& operator=(const PausePanel&) = delete;

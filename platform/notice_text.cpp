@@ -3,6 +3,8 @@
 
 #include "store/safe_file.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace
@@ -79,4 +81,35 @@ std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines)
+{
+    if (wrap_text(path, width).size() <= max_lines) {
+        return path;
+    }
+    // The file's own name is what the player looks for: it stays whole while it fits, and the
+    // folders lose their middle.
+    const std::string dots = "...";
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash;
+    for (std::size_t keep = path.size(); keep > 0; --keep) {
+        const std::size_t tail_length = std::min(path.size() - name_start, keep);
+        const std::size_t head_length = keep - tail_length;
+        const std::string shortened =
+            path.substr(0, head_length) + dots + path.substr(path.size() - tail_length);
+        if (wrap_text(shortened, width).size() <= max_lines) {
+            return shortened;
+        }
+    }
+    return dots;
+}
+
+PanelWords pause_words(bool focus_lost)
+{
+    if (focus_lost) {
+        return {
+            "paused", {"The window lost the keyboard."}, "Press a key in this window to go on."};
+    }
+    return {"paused", {}, "Press a key to go on."};
 }

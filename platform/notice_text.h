@@ -12,3 +12,16 @@ std::string shown_path(const char* name);
 // Text cut into lines of at most width characters, at spaces where it can and after a '/' for
 // a long path.
 std::vector<std::string> wrap_text(const std::string& text, std::size_t width);
+
+// A path cut to at most max_lines lines of width characters by wrap_text: the folders in its
+// middle give way to "...", and the file's own name stays whole as long as it fits.
+std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines);
+
+// What a pause panel says: the P key's pause, or the one the window's loss of the keyboard made,
+// which must tell the player where to press.
+struct PanelWords {
+    std::string heading; // in the game's letters: a-z and spaces
+    std::vector<std::string> paragraphs;
+    std::string key_line;
+};
+PanelWords pause_words(bool focus_lost);

@@ -1,7 +1,6 @@
 // play/play_loop.cpp: the rules of one pass of the play loop.
 #include "play/play_loop.h"
 
-#include "base/brondel.h"
 #include "base/resources.h"
 #include "play/rules.h"
 
@@ -76,7 +75,6 @@ void PlayLoop::resume(int now)
 {
     pause_state = 1;
     last_pause = now;
-    clear_keybuf();
 }
 
 int PlayLoop::next_acting_tick(int done, const PlayKeys& keys) const
@@ -94,11 +92,11 @@ void PlayLoop::land()
     game_.destroy_lines();
     // One sound per landing: the new-level sound once for each level up to the last, when the
     // lines end on a multiple of ten; a landing that carries them past one sounds as usual.
-    if (game_.lines % 10 == 0 && brondel.sound_on == 1 && game_.level <= kLastLevel &&
+    if (game_.lines % 10 == 0 && effects_on && game_.level <= kLastLevel &&
         game_.level != announced_level) {
         sound(new_level, kHighPitch);
         announced_level = game_.level;
-    } else if (brondel.sound_on == 1) {
+    } else if (effects_on) {
         sound(stonefallen, kNormalPitch);
     }
     game_.new_stone();
@@ -106,7 +104,7 @@ void PlayLoop::land()
 
 void PlayLoop::announce_start()
 {
-    if (brondel.sound_on == 1) {
+    if (effects_on) {
         sound(new_level, kHighPitch);
     }
 }
@@ -115,7 +113,6 @@ PassEnd PlayLoop::pass(int t, const PlayKeys& keys)
 {
     used_keys = 0;
     if (pause_pressed(t, keys)) {
-        clear_keybuf();
         return PassEnd::pause;
     }
     if (t % kWindow == 0) {
@@ -175,7 +172,6 @@ void PlayLoop::soft_drop(int t)
     }
     last_drop = t;
     used_keys |= kKeyDown;
-    clear_keybuf();
 }
 
 void PlayLoop::turn(int t)
@@ -183,14 +179,13 @@ void PlayLoop::turn(int t)
     if (game_.check_collision(kTurn) == 0) {
         game_.stone_rotate();
         // Turning the square changes nothing the player can see, so it is silent.
-        if (game_.stone != 1 && brondel.sound_on == 1) {
+        if (game_.stone != 1 && effects_on) {
             sound(stonemove, kNormalPitch);
         }
     }
     // A refused turn still waits its turn before the next try.
     last_turn = t;
     used_keys |= kKeyUp | kKeySpace;
-    clear_keybuf();
 }
 
 void PlayLoop::shift(int t, const PlayKeys& keys)
@@ -202,7 +197,6 @@ void PlayLoop::shift(int t, const PlayKeys& keys)
         last_shift = t;
         left_moved_for = keys.left_since;
         used_keys |= kKeyLeft;
-        clear_keybuf();
     }
     // With both held only Left acts, also while it waits out its delay: Right waits for it.
     if (keys.right && !keys.left && last_shift + kRepeat < t &&
@@ -213,7 +207,6 @@ void PlayLoop::shift(int t, const PlayKeys& keys)
         }
         right_moved_for = keys.right_since;
         used_keys |= kKeyRight;
-        clear_keybuf();
     }
 }
 

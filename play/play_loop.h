@@ -63,11 +63,13 @@ public:
     int left_moved_for = -1;
     int right_moved_for = -1;
     unsigned used_keys = 0; // the keys the last pass acted on (PlayKey bits)
+    // Whether the sound effects play; the screen sets it from the settings.
+    bool effects_on = true;
 
     PlayCounts counts;
 
     // Plays a sound effect at full volume, pan 100, frequency in per mille; only called when
-    // brondel.sound_on is 1. Tests replace it to hear what the loop plays.
+    // effects_on. Tests replace it to hear what the loop plays.
     void (*sound)(SAMPLE* sample, int frequency);
 
 private:

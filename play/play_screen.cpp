@@ -1,6 +1,7 @@
 // play/play_screen.cpp: the play screen: the play clock, the game's start and its loop.
 #include "play/play_screen.h"
 
+#include "base/brondel.h"
 #include "base/resources.h"
 #include "highscore/game_end.h"
 #include "platform/keys.h"
@@ -21,6 +22,9 @@ namespace
 {
 
 constexpr int kTicksPerSecond = 240;
+
+// The well's twenty visible rows (cells 2 to 21 of play.h's layout), where the pause panel goes.
+constexpr PictureArea kWell = {166, 9 + 20 * 2, 10 * 20, 20 * 20};
 
 using Clock = std::chrono::steady_clock;
 
@@ -101,6 +105,8 @@ int wait_until_tick(int until)
 
 } // namespace
 
+int (*wait_for_tick)(int until) = wait_until_tick;
+
 int count_ticks()
 {
     std::lock_guard<std::mutex> lock(clock_mutex);
@@ -135,7 +141,7 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
     bool closed = false;
     {
         // A pause that shows nothing cannot be told from a hang.
-        const PausePanel panel(focus_lost());
+        const PausePanel panel(focus_lost(), kWell);
         closed = wait_key() < 0;
     }
     if (closed) {
@@ -144,6 +150,7 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
     // The clock ran on meanwhile: the ticks of the pause pass unseen.
     const int resumed = count_ticks();
     loop.resume(resumed);
+    clear_keybuf();
     // Keys released while the window had no focus were never reported: all count as released.
     if (focus_lost_since_forget()) {
         input.forget();
@@ -176,7 +183,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
         const bool polled = keyboard_needs_poll();
         first_key_event = kNoKeyEvent;
         const int until = polled ? done + 1 : loop.next_acting_tick(done, input.keys());
-        const int now = wait_until_tick(until);
+        const int now = wait_for_tick(until);
         ++report.wakes;
         if (window_closed()) {
             return false;
@@ -195,6 +202,11 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             }
             const PassEnd end = loop.pass(t, polled ? held_play_keys() : input.keys());
             input.used(loop.used_keys);
+            // A key a pass acted on stays out of the key buffer, where the key wait of a pause or
+            // of the game's end would take it for a fresh press.
+            if (loop.used_keys != 0) {
+                clear_keybuf();
+            }
             if (end == PassEnd::escape) {
                 return true;
             }
@@ -221,6 +233,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
 Next start_play()
 {
     PlayLoop loop(play);
+    loop.effects_on = brondel.sound_on == 1;
     loop.announce_start();
     PlayReport report;
     // Keys held as play begins (the Enter or Space that chose it) act only once pressed again.

@@ -16,6 +16,10 @@ extern std::atomic<int> timer_count;
 // any thread.
 int count_ticks();
 
+// The loop's sleep: until tick `until`, a play key's event or the close button, returning the tick
+// it woke on. Tests replace it to see which ticks the loop sleeps to.
+extern int (*wait_for_tick)(int until);
+
 // Starts the play clock, draws the play screen, resets the game and runs it.
 Next init_play();
 

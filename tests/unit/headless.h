@@ -48,6 +48,8 @@ void release_keys();
 //   test scripts instead of the key buffer. ScopedNameEntryKeys.
 // - PlayLoop::sound (play/play_loop.h): what a pass plays, so a test hears which effect comes at
 //   which tick without a sound device.
+// - wait_for_tick (play/play_screen.h): the play loop's sleep, so a test sees which tick each
+//   sleep is for and can wake the loop early, as a key would.
 // - music[] (base/resources.h): play_midi needs a timer the headless library lacks, so a test of
 //   the settings screen hides the tunes. HiddenTunes.
 // - rest() (below): the library's own is replaced for the whole test program, so that waits return

@@ -1,7 +1,9 @@
 // tests/unit/play_loop_test.cpp: the play loop's passes, driven tick by tick with scripted keys.
 #include "base/brondel.h"
 #include "base/resources.h"
+#include "platform/waits.h"
 #include "play/play_loop.h"
+#include "play/play_screen.h"
 #include "play/rules.h"
 #include "tests/unit/headless.h"
 #include "tests/unit/play_well.h"
@@ -34,7 +36,6 @@ struct Game {
     Game(int kind = 1)
     {
         heard.clear();
-        brondel.sound_on = 1;
         play->stone = kind;
         play->next_stone = 1;
         play->create_stone();
@@ -320,7 +321,7 @@ TEST(PlayLoop, ALandingSoundsTheNewLevelOncePerLevelUpToTwelve)
         g.play->lines = c.lines_before;
         g.play->level = c.level;
         g.loop.announced_level = c.announced;
-        brondel.sound_on = c.sound_on;
+        g.loop.effects_on = c.sound_on == 1;
         for (int y = 21; y > 21 - c.full_rows; --y) {
             for (int x = 0; x < kColumns; ++x) {
                 if (x != 4 && x != 5) {
@@ -337,7 +338,6 @@ TEST(PlayLoop, ALandingSoundsTheNewLevelOncePerLevelUpToTwelve)
             EXPECT_EQ(heard, std::vector<std::string>{c.heard});
         }
     }
-    brondel.sound_on = 1;
 }
 
 TEST(PlayLoop, SleepsUntilTheNextWindowUnlessPIsHeld)
@@ -363,10 +363,53 @@ TEST(PlayLoop, TheStartSoundGoesThroughTheSoundHook)
     for (const int sound_on : {1, 0}) {
         SCOPED_TRACE(sound_on);
         Game g;
-        brondel.sound_on = sound_on;
+        g.loop.effects_on = sound_on == 1;
         g.loop.announce_start();
         EXPECT_EQ(heard, sound_on == 1 ? std::vector<std::string>{"new_level@1500"}
                                        : std::vector<std::string>{});
     }
-    brondel.sound_on = 1;
+}
+
+namespace
+{
+
+struct Sleep {
+    int until, woke;
+};
+std::vector<Sleep> sleeps;
+
+// The play loop's sleeps, each ending at its tick but the second, which a key pressed between two
+// windows ends 11 ticks early; the fifth is ended by the close button.
+int recorded_sleep(int until)
+{
+    const int woke = sleeps.size() == 1 ? until - 11 : until;
+    sleeps.push_back({until, woke});
+    if (sleeps.size() == 5) {
+        request_close();
+    }
+    return woke;
+}
+
+} // namespace
+
+TEST(PlayScreen, AfterAnEarlyWakeTheLoopSleepsToTheNextWindowNotAWindowLater)
+{
+    // Woken between two windows, the loop must not sleep a whole window's 16 ticks from there:
+    // the moves of the next window would come up to 66 ms late.
+    REQUIRE_RESOURCES();
+    const FollowedKeyEvents events;
+    const int sound_on = brondel.sound_on;
+    brondel.sound_on = 0;
+    sleeps.clear();
+    int (*const real_sleep)(int) = wait_for_tick;
+    wait_for_tick = recorded_sleep;
+    EXPECT_EQ(init_play(), (Next{Screen::quit, 0}));
+    wait_for_tick = real_sleep;
+    brondel.sound_on = sound_on;
+    ASSERT_EQ(sleeps.size(), 5u);
+    for (std::size_t i = 1; i < sleeps.size(); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << "sleep " << i << " after a wake at " << sleeps[i - 1].woke);
+        EXPECT_EQ(sleeps[i].until, (sleeps[i - 1].woke / 16 + 1) * 16);
+    }
 }

@@ -205,6 +205,20 @@ TEST(Notice, WrapsTextAndPaths)
     }
 }
 
+TEST(Notice, APauseForTheLostKeyboardSaysWhereToPress)
+{
+    // Pressed in another window, a key does not reach the game: that pause must say so, and the
+    // P key's pause, with the keyboard still here, has nothing to explain.
+    const PanelWords lost = pause_words(true);
+    const PanelWords p_key = pause_words(false);
+    EXPECT_EQ(lost.heading, p_key.heading);
+    EXPECT_NE(lost.key_line.find("in this window"), std::string::npos) << lost.key_line;
+    ASSERT_EQ(lost.paragraphs.size(), 1u);
+    EXPECT_NE(lost.paragraphs[0].find("lost the keyboard"), std::string::npos);
+    EXPECT_EQ(p_key.key_line.find("window"), std::string::npos) << p_key.key_line;
+    EXPECT_TRUE(p_key.paragraphs.empty());
+}
+
 TEST(Notice, ShortensALongPathInItsMiddle)
 {
     std::string deep;
@@ -298,7 +312,7 @@ TEST(Notice, APauseShowsAndPutsThePictureBackExactly)
         blit(blocks, screen, 20, 0, 166 + 80, 9 + 20 * 12, 20, 20);
         blit(screen, before, 0, 0, 0, 0, screen->w, screen->h);
         {
-            const PausePanel panel(focus_lost);
+            const PausePanel panel(focus_lost, {166, 49, 200, 400});
             EXPECT_FALSE(same_pixels(screen, 166, 49, before, 166, 49, 200, 400)) << "shown";
             EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, 150, 500)) << "counters clear";
         }
