@@ -188,10 +188,16 @@ class WindowPlace(unittest.TestCase):
                             time.monotonic() < deadline:
                         time.sleep(0.1)
                     area = client_area(game)
+                    hints = game.run_x("xprop", "-id", str(game.window),
+                                       "WM_NORMAL_HINTS").stdout
                     game.close_window()
                     self.assertEqual(game.wait_exit(), 0)
                 self.assertEqual(area[2:], size)
                 self.assertTrue(lies_on(area, monitor), "the window lies at %s" % (area,))
+                if monitor != SMALL:
+                    # Moved off the window manager's choice: without its position marked as the
+                    # program's own, a window manager may put it back.
+                    self.assertIn("user specified location", hints)
 
 
 if __name__ == "__main__":

@@ -190,6 +190,14 @@ class PlayTest(unittest.TestCase):
         with Game(files={"cm.dat": NO_MUSIC}, faketime=SEED) as game:
             self.start_game(game)
             game.key_down("Down")
+            # Under load an automatic fall can come before the held key is seen; every row after
+            # that is Down's. Part of the way down, the rows the first stone went without a point
+            # are its depth less the score.
+            def partway(image):
+                return [d for d in range(1, rows) if shows_stone(image, kind, colour, d)]
+            image = game.wait_for(partway, timeout=5)
+            fell = partway(image)[0] - number_at(image, 30, 277)
+            self.assertIn(fell, (0, 1), "rows went down without a point while Down was held")
             # Long enough to land the first stone and drop the next one part of the way.
             time.sleep(rows / 15 + 0.6)
             # P while Down is held pauses the game, so no automatic fall comes in between.
@@ -203,7 +211,7 @@ class PlayTest(unittest.TestCase):
             self.assertTrue(shows_stone(image, kind, colour, rows), "first stone not on the floor")
             drops = [d for d in range(0, 19) if shows_stone(image, next_kind, next_colour, d)]
             self.assertEqual(len(drops), 1, "the second stone is not where it can be found")
-            self.assertEqual(number_at(image, 30, 277), rows + drops[0])
+            self.assertEqual(number_at(image, 30, 277), rows + drops[0] - fell)
             game.press("Escape")
             game.wait_for_menu(0)
 

@@ -11,26 +11,30 @@ TEST(Options, ReadAgainstTheTable)
 {
     const struct {
         std::vector<std::string> arguments;
-        bool help, version;
+        bool help, version, fullscreen;
         std::optional<std::string> refused;
     } cases[] = {
-        {{}, false, false, {}},
-        {{"--help"}, true, false, {}},
-        {{"--version"}, false, true, {}},
-        {{"--version", "--help", "--help"}, true, true, {}},
+        {{}, false, false, false, {}},
+        {{"--help"}, true, false, false, {}},
+        {{"--version"}, false, true, false, {}},
+        {{"--fullscreen"}, false, false, true, {}},
+        {{"--version", "--help", "--help"}, true, true, false, {}},
+        {{"--fullscreen", "--version"}, false, true, true, {}},
         // Near misses are refused, not taken for the option they resemble.
-        {{"-h"}, false, false, "-h"},
-        {{"--help=yes"}, false, false, "--help=yes"},
-        {{"--HELP"}, false, false, "--HELP"},
-        {{"help"}, false, false, "help"},
-        {{""}, false, false, ""},
-        {{"--help", "highscore.dat", "--bad"}, true, false, "highscore.dat"},
+        {{"-h"}, false, false, false, "-h"},
+        {{"--help=yes"}, false, false, false, "--help=yes"},
+        {{"--HELP"}, false, false, false, "--HELP"},
+        {{"help"}, false, false, false, "help"},
+        {{""}, false, false, false, ""},
+        {{"--full-screen"}, false, false, false, "--full-screen"},
+        {{"--help", "highscore.dat", "--bad"}, true, false, false, "highscore.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const Options options = parse_options(c.arguments);
         EXPECT_EQ(options.help, c.help);
         EXPECT_EQ(options.version, c.version);
+        EXPECT_EQ(options.fullscreen, c.fullscreen);
         EXPECT_EQ(options.refused, c.refused);
     }
 }

@@ -307,5 +307,9 @@ TEST_F(SettingsScreen, UnwritableFilesStillReturnToTheMenu)
     EXPECT_NE(WEXITSTATUS(status), 2) << "the player was not told";
     EXPECT_EQ(file_bytes("cm.dat"), encode_setting(2));
     EXPECT_EQ(file_bytes("so.dat"), encode_setting(1));
-    EXPECT_EQ(system("test $(ls -A | wc -l) -eq 2"), 0) << "temporary files left behind";
+    // Only the two files and none of their temporaries; the folder is shared with other tests.
+    EXPECT_EQ(system("test $(ls -A | grep -c -e '^cm\\.dat' -e '^so\\.dat' -e '^\\.cm\\.dat' "
+                     "-e '^\\.so\\.dat') -eq 2"),
+              0)
+        << "temporary files left behind";
 }

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,6 +229,139 @@ TEST(StateFileSharing, TwoCopiesInAFolderThatCannotBeReadLoseNoResult)
         lost += decode_number(table[3 * rank + 1]) == 10000 + 2 * kEach - 1 - rank ? 0 : 1;
     }
     EXPECT_EQ(lost, 0) << "ranks that do not hold the result they should";
+    fresh_folder(0700);
+    rmdir(kFolder);
+}
+
+namespace
+{
+
+// Every wait for a lock from here on gives up within kLockGraceMs, as when the game is closing.
+bool closing()
+{
+    return true;
+}
+
+// The waits of the calling thread on the kernel, voluntary or not, so far.
+long thread_wakes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+// A fresh folder of the player's holding a table.
+void table_folder(const std::string& bytes, mode_t folder, mode_t file)
+{
+    fresh_folder(0700);
+    const std::string path = std::string(kFolder) + "/highscore.dat";
+    put_file(path, bytes, file);
+    if (as_root()) {
+        ASSERT_EQ(chown(kFolder, kNobody, kNobody), 0);
+        ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    chmod(kFolder, folder);
+}
+
+} // namespace
+
+TEST(StateFileSharing, TheTablesLockKeepsOtherCopiesOutAndLetsReadersIn)
+{
+    // Each case runs in a child as the player, in a fresh folder holding a table; another copy of
+    // the game holds the table's lock (a store's, or a reader's) while the game does one thing.
+    const std::string valid = kOld;
+    const std::string damaged = "damaged";
+    struct Case {
+        const char* what;
+        mode_t folder;
+        mode_t file;
+        std::string bytes;
+        int (*body)();
+    };
+    const Case cases[] = {
+        // A damaged table moved away while another copy stores into it would take that result
+        // along: the set-aside waits for the lock, and gives up leaving the table where it is.
+        {"a set-aside waits for a store's lock", 0700, 0644, damaged,
+         [] {
+             const StateLock other(kHighscoreFile);
+             set_lock_wait_end_check(closing);
+             std::string moved_to;
+             int error = 0;
+             const bool moved = set_aside_damaged_table(moved_to, &error);
+             return !moved && error == kLockHeld && moved_to.empty() &&
+                            file_bytes(kHighscoreFile) == "damaged"
+                        ? 0
+                        : 1;
+         }},
+        // A store's wait sleeps longer and longer: a 10 s wait must not wake a thousand times a
+        // second. The grace of a closing game is waited out, about 0.8 s of it.
+        {"a store's wait backs off", 0700, 0644, valid,
+         [] {
+             const StateLock other(kHighscoreFile);
+             set_lock_wait_end_check(closing);
+             const long before = thread_wakes();
+             int error = 0;
+             const bool stored = store_highscore("w", 1, 1, &error);
+             const long wakes = thread_wakes() - before;
+             std::printf("%ld wakes in a wait of %d ms\n", wakes, kLockGraceMs);
+             std::fflush(stdout);
+             return !stored && error == kLockHeld && wakes < kLockGraceMs / 10 ? 0 : 1;
+         }},
+        // Readers share the lock: one copy showing the table does not keep another from it.
+        {"a reader shares a reader's lock", 0700, 0644, valid,
+         [] {
+             const int other = open(kHighscoreFile, O_RDONLY);
+             if (other < 0 || flock(other, LOCK_SH) != 0) {
+                 return 2;
+             }
+             set_lock_wait_end_check(closing);
+             const auto start = std::chrono::steady_clock::now();
+             ReadState state = ReadState::missing;
+             const TableLines table = read_table(kHighscoreFile, kTableLines, &state);
+             const auto waited = std::chrono::steady_clock::now() - start;
+             return state == ReadState::read && table_is_valid(table) &&
+                            waited < std::chrono::milliseconds(kLockGraceMs / 2)
+                        ? 0
+                        : 1;
+         }},
+        // A table the player may write but not read, in a folder that cannot be listed: neither
+        // can be opened to read, so the lock must be taken on the file opened to write, or two
+        // copies store unlocked.
+        {"a write-only table is locked", 0300, 0200, valid,
+         [] {
+             const StateLock other(kHighscoreFile);
+             if (!other.held()) {
+                 return 2;
+             }
+             set_lock_wait_end_check(closing);
+             const StateLock second(kHighscoreFile);
+             return second.held() ? 1 : 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        table_folder(c.bytes, c.folder, c.file);
+        EXPECT_EQ(as_player(c.body), 0) << c.what;
+        chmod(kFolder, 0700);
+    }
+    fresh_folder(0700);
+    rmdir(kFolder);
+}
+
+TEST(StateFileSharing, BytesAfterTheCheckLineAreSetAsideWithTheTable)
+{
+    // A valid table with more after its check line than any table holds: the next store would
+    // drop those bytes, so the whole file is kept aside, as for a table that fails its check.
+    const std::string longer = kOld + std::string(kMaxTableBytes, 'x');
+    table_folder(longer, 0700, 0644);
+    EXPECT_EQ(as_player([] {
+                  std::string moved_to;
+                  return set_aside_damaged_table(moved_to) && moved_to == "highscore.dat.damaged"
+                             ? 0
+                             : 1;
+              }),
+              0);
+    EXPECT_EQ(file_bytes(std::string(kFolder) + "/highscore.dat.damaged"), longer);
+    EXPECT_EQ(file_bytes(std::string(kFolder) + "/highscore.dat"), kOld);
     fresh_folder(0700);
     rmdir(kFolder);
 }

@@ -1,7 +1,7 @@
 // tests/unit/window_scale_test.cpp: the window's scale from the monitors and from BRONDEL_SCALE,
 // and its place on the monitor that chose it.
-#include "platform/window_scale.h"
 #include "platform/window_place.h"
+#include "platform/window_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,11 @@ TEST(WindowScale, FromTheMonitorUnderThePointer)
          1500,
          1},
         {"stacked 3840x2160", {uhd, {0, 2160, 3840, 2160, false}}, 500, 3000, 4},
+        // A monitor's last column and row are its own, the next ones the next monitor's.
+        {"on the first column of the right one", {qhd, {2560, 0, 1920, 1080, false}}, 2560, 10, 1},
+        {"on the last column of the left one", {qhd, {2560, 0, 1920, 1080, false}}, 2559, 10, 2},
+        {"on the first row of the lower one", {uhd, {0, 2160, 1920, 1080, false}}, 10, 2160, 1},
+        {"on the last row of the upper one", {uhd, {0, 2160, 1920, 1080, false}}, 10, 2159, 4},
         {"pointer on none: the primary",
          {{0, 0, 1920, 1080, false}, {1920, 0, 2560, 1440, true}},
          1000,
