@@ -48,9 +48,11 @@ bool is_space(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Splits what next() yields, byte by byte (EOF at the end), into lines as the readers see them.
-template <typename Next> TableLines split_lines(Next next, int max_lines)
+// Splits the first end bytes into lines as the readers see them.
+TableLines split_lines(const std::string& bytes, std::size_t end, int max_lines)
 {
+    std::size_t i = 0;
+    const auto next = [&]() { return i < end ? static_cast<unsigned char>(bytes[i++]) : EOF; };
     TableLines lines;
     while (static_cast<int>(lines.size()) < max_lines) {
         std::string line;
@@ -139,9 +141,7 @@ std::string decode_name(const std::string& line)
 TableLines split_table(const std::string& bytes, int max_lines)
 {
     const std::size_t end = bytes.size() < kMaxTableBytes ? bytes.size() : kMaxTableBytes;
-    std::size_t i = 0;
-    return split_lines([&]() { return i < end ? static_cast<unsigned char>(bytes[i++]) : EOF; },
-                       max_lines);
+    return split_lines(bytes, end, max_lines);
 }
 
 TableLines read_table(const char* path, int max_lines, ReadState* state, int* error)

@@ -1,6 +1,13 @@
 // platform/library_start.cpp: the library's background thread and its timer slack.
 #include "platform/library_start.h"
 
+#include "platform/keys.h"
+#include "platform/session_end.h"
+#include "platform/sound_setup.h"
+#include "platform/waits.h"
+#include "platform/window_identity.h"
+#include "platform/window_scale.h"
+
 #include <allegro.h>
 
 #include <sys/prctl.h>
@@ -27,4 +34,32 @@ int start_library()
     const int installed = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
     prctl(PR_SET_TIMERSLACK, 0, 0, 0, 0);
     return installed;
+}
+
+WindowStart start_window(const char* title, bool whole)
+{
+    if (whole) {
+        prepare_window_identity();
+    }
+    if (start_library() != 0) {
+        return WindowStart::no_display;
+    }
+    if (whole) {
+        watch_display();
+        label_window();
+    }
+    install_keyboard();
+    ask_for_plain_key_repeats();
+    set_color_depth(16);
+    if (open_game_window() != 0) {
+        return WindowStart::no_window;
+    }
+    set_window_title(title);
+    install_close_button();
+    install_key_events();
+    if (whole) {
+        watch_end_signals();
+    }
+    install_game_sound();
+    return WindowStart::started;
 }

@@ -23,7 +23,7 @@ int end_signal();
 
 // Makes the loss of the X display end the game at once through end_for_lost_display. Xlib's own
 // handler calls exit(), whose shut-down of the library races the library's window thread and
-// crashes. (In display_watch.cpp: X's headers and the game's Screen cannot meet in one file.)
+// crashes. (In display_watch.cpp, which alone here needs Xlib's headers and their macros.)
 void watch_display();
 
 // Runs save_before_lost_display, writes one line to stderr and ends with status 1, never touching

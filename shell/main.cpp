@@ -2,14 +2,9 @@
 // and the sound, then the game.
 #include "base/resources.h"
 #include "platform/fullscreen.h"
-#include "platform/keys.h"
 #include "platform/library_start.h"
 #include "platform/screen_choice.h"
 #include "platform/session_end.h"
-#include "platform/sound_setup.h"
-#include "platform/waits.h"
-#include "platform/window_identity.h"
-#include "platform/window_scale.h"
 #include "shell/game.h"
 #include "shell/options.h"
 #include "store/safe_file.h"
@@ -71,31 +66,21 @@ int main(int argc, char* argv[])
     // then fails with the old file whole, and the player is told.
     std::signal(SIGXFSZ, SIG_IGN);
     hold_end_signals();
-    prepare_window_identity();
-    if (start_library() != 0) {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            return fail("no display to open the window on (DISPLAY is not set)");
+    switch (start_window("Brondel", true)) {
+    case WindowStart::no_display:
+        if (const char* display = std::getenv("DISPLAY"); display && *display) {
+            return fail(std::string("cannot open the display ") + display +
+                        (*allegro_error ? std::string(": ") + allegro_error : std::string()));
         }
-        return fail(std::string("cannot open the display ") + display +
-                    (*allegro_error ? std::string(": ") + allegro_error : std::string()));
-    }
-    watch_display();
-    label_window();
-    install_keyboard();
-    ask_for_plain_key_repeats();
-    set_color_depth(16);
-    if (open_game_window() != 0) {
+        return fail("no display to open the window on (DISPLAY is not set)");
+    case WindowStart::no_window:
         return fail(std::string("cannot open a 400x500 16-bit window: ") + allegro_error);
+    case WindowStart::started:
+        break;
     }
-    set_window_title("Brondel");
     if (options.fullscreen || remembered_full_screen()) {
         request_full_screen_at_start();
     }
-    install_close_button();
-    install_key_events();
-    watch_end_signals();
-    install_game_sound();
 
     if (!init_game(error)) {
         return fail(error);
