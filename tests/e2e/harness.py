@@ -331,7 +331,13 @@ class Game:
         os.makedirs(self.workdir)
         os.makedirs(self.home)
         for name in self.resources:
-            os.symlink(os.path.join(BUILD_DIR, name), os.path.join(self.workdir, name))
+            source = os.path.join(BUILD_DIR, name)
+            target = os.path.join(self.workdir, name)
+            # The build may lie where the player cannot reach it (a clone in root's 0700 home).
+            if self.as_player:
+                shutil.copyfile(source, target)
+            else:
+                os.symlink(source, target)
         for name, data in self.files.items():
             path = os.path.join(self.workdir, name)
             if os.path.lexists(path):
@@ -353,10 +359,20 @@ class Game:
             f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
                     'pcm.nullpcm { type null }\n' % self.audio_path)
 
-        command = self.prefix + [self.program] + self.args
+        program = self.program
         if self.as_player:
-            for folder in (self._root, self.workdir, self.home):
+            # A copy of the game, with the patches it looks for beside itself, where the player
+            # can run it wherever the build lies.
+            bin_dir = os.path.join(self._root, "bin")
+            os.makedirs(bin_dir)
+            program = shutil.copy(self.program, bin_dir)
+            patches = os.path.join(os.path.dirname(self.program), "patches.dat")
+            if os.path.exists(patches):
+                shutil.copy(patches, bin_dir)
+            for folder in (self._root, bin_dir, self.workdir, self.home):
                 os.chmod(folder, 0o777)
+        command = self.prefix + [program] + self.args
+        if self.as_player:
             command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
         if self.prepare:
             self.prepare(self.workdir)
@@ -377,7 +393,10 @@ class Game:
             seconds = self.faketime
             if isinstance(seconds, str):
                 seconds = calendar.timegm(time.strptime(seconds, "%Y-%m-%d %H:%M:%S"))
-            env.update(LD_PRELOAD=FROZEN_TIME_LIB, BRONDEL_FROZEN_TIME=str(int(seconds)))
+            shim = FROZEN_TIME_LIB
+            if self.as_player:
+                shim = shutil.copy(shim, os.path.join(self._root, "bin"))
+            env.update(LD_PRELOAD=shim, BRONDEL_FROZEN_TIME=str(int(seconds)))
         self._game = subprocess.Popen(command, cwd=self.workdir, env=env,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, start_new_session=True)
