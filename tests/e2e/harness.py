@@ -423,15 +423,17 @@ class Game:
         return subprocess.run(command, env=self._xenv(), capture_output=True, text=True,
                               timeout=10)
 
-    def _wait_window(self, timeout=15):
+    def _wait_window(self, timeout=60):
         # A game that ends before showing its window leaves self.window None: wait_exit() and
-        # stderr tell why, and any look at the window fails.
+        # stderr tell why, and any look at the window fails. The limit is for a hang: a window
+        # shows within a few seconds, but a machine busy with other builds has taken over 15.
         deadline = time.monotonic() + timeout
+        seen = None
         while self._game.poll() is None:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brondel$"],
                                    env=self._xenv(), capture_output=True, text=True)
             if found.returncode == 0 and found.stdout.split():
-                window = int(found.stdout.split()[0])
+                window = seen = int(found.stdout.split()[0])
                 focus = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)],
                                        env=self._xenv(), capture_output=True, timeout=10)
                 if focus.returncode == 0:
@@ -443,6 +445,8 @@ class Game:
                 except subprocess.TimeoutExpired:
                     pass
             if time.monotonic() > deadline:
+                if seen is not None:
+                    raise AssertionError("the window 0x%x took no focus within %d s" % (seen, timeout))
                 raise AssertionError("no window named Brondel within %d s" % timeout)
             time.sleep(0.05)
 
