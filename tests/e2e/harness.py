@@ -30,8 +30,9 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
     resources: which of the build's resource files are linked into the working directory.
     display: False runs the game with no DISPLAY at all.
     prefix: a command the game is run under, e.g. ("prlimit", "--fsize=1000", "--").
-    as_player: runs the game as the user nobody (root may write any file), with the temporary
-        folders opened to it.
+    as_player: runs the game as a player, whom file modes bind: as the user nobody when the tests
+        run as root (root may write any file), with the temporary folders opened to it and the
+        game copied there; an ordinary user running the tests is a player already.
     prepare: called with the working directory once the files are in place, before the start
         (links, modes).
     program: another copy of brondel to run (the music's patches.dat is looked for beside it).
@@ -286,7 +287,8 @@ class Game:
         self.args = list(args)
         self.desktop = desktop
         self._desktop_procs = []
-        self.as_player = as_player
+        # An ordinary user running the tests is a player already; root becomes nobody.
+        self.as_player = as_player and os.geteuid() == 0
         self.prepare = prepare
         self.program = program or BRONDEL
         self.files = dict(files or {})
