@@ -620,8 +620,19 @@ class Game:
         return math.sqrt(sum((s - 32768) ** 2 for s in samples) / len(samples))
 
     def state(self, name):
+        path = os.path.join(self.workdir, name)
         try:
-            with open(os.path.join(self.workdir, name), "rb") as f:
+            with open(path, "rb") as f:
                 return f.read()
         except FileNotFoundError:
             return None
+        except PermissionError:
+            # A file a test made unreadable to the player, read back by a player who owns it (an
+            # ordinary user running the tests); its mode is left as it was.
+            mode = os.stat(path).st_mode
+            os.chmod(path, mode | 0o400)
+            try:
+                with open(path, "rb") as f:
+                    return f.read()
+            finally:
+                os.chmod(path, mode)
