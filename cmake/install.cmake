@@ -21,7 +21,9 @@ set(BRONDEL_INSTALL_GAMEDIR lib/brondel
     CACHE STRING "Where the game's executable is installed, relative to the prefix")
 set(BRONDEL_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brondel
     CACHE STRING "Where the game's resource files are installed, relative to the prefix")
-set(BRONDEL_APP_ID brondel.game.brondel)
+# The desktop entry's and the AppStream metadata's id: the game's name under the domain of the
+# project's address, reversed (the metadata says more).
+set(BRONDEL_APP_ID example.c_seed_d07c85ba.brondel)
 set(BRONDEL_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/images/icon.svg)
 set(BRONDEL_ICON_SIZES 16 22 24 32 48 64 128 256)
 # AppStream takes screenshots only as web addresses. Give the address under which the
@@ -132,6 +134,17 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/${BRONDEL_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${BRONDEL_PACKAGING_DIR}/${BRONDEL_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The one warning that lintian's AppStream check passes on, the missing homepage (the file says
+# why): only for a release whose validator warns of it (AppStream 1.0 on, Debian 13), since an older
+# lintian does not know the tag it names and takes the override for an error.
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} --version OUTPUT_VARIABLE appstream_version)
+    if(appstream_version MATCHES "version: ([0-9]+)\\." AND CMAKE_MATCH_1 GREATER_EQUAL 1)
+        install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brondel)
+    endif()
+endif()
 install(FILES ${BRONDEL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME brondel.svg)
 install(FILES ${BRONDEL_PACKAGING_DIR}/brondel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

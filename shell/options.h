@@ -15,10 +15,14 @@ struct Options {
     std::optional<std::string> refused;
 };
 
+// The switch of Options that an option sets. Named, since clang-format 14 and 19 lay out a
+// pointer to member before a name differently.
+using OptionFlag = bool Options::*;
+
 // One option: as it is typed, the switch it sets, and its line in the usage.
 struct OptionRow {
     const char* name;
-    bool Options::*flag;
+    OptionFlag flag;
     const char* meaning;
 };
 

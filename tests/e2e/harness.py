@@ -30,8 +30,9 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
     resources: which of the build's resource files are linked into the working directory.
     display: False runs the game with no DISPLAY at all.
     prefix: a command the game is run under, e.g. ("prlimit", "--fsize=1000", "--").
-    as_player: runs the game as the user nobody (root may write any file), with the temporary
-        folders opened to it.
+    as_player: runs the game as a player, whom file modes bind: as the user nobody when the tests
+        run as root (root may write any file), with the temporary folders opened to it and the
+        game copied there; an ordinary user running the tests is a player already.
     prepare: called with the working directory once the files are in place, before the start
         (links, modes).
     program: another copy of brondel to run (the music's patches.dat is looked for beside it).
@@ -286,7 +287,8 @@ class Game:
         self.args = list(args)
         self.desktop = desktop
         self._desktop_procs = []
-        self.as_player = as_player
+        # An ordinary user running the tests is a player already; root becomes nobody.
+        self.as_player = as_player and os.geteuid() == 0
         self.prepare = prepare
         self.program = program or BRONDEL
         self.files = dict(files or {})
@@ -331,7 +333,13 @@ class Game:
         os.makedirs(self.workdir)
         os.makedirs(self.home)
         for name in self.resources:
-            os.symlink(os.path.join(BUILD_DIR, name), os.path.join(self.workdir, name))
+            source = os.path.join(BUILD_DIR, name)
+            target = os.path.join(self.workdir, name)
+            # The build may lie where the player cannot reach it (a clone in root's 0700 home).
+            if self.as_player:
+                shutil.copyfile(source, target)
+            else:
+                os.symlink(source, target)
         for name, data in self.files.items():
             path = os.path.join(self.workdir, name)
             if os.path.lexists(path):
@@ -353,10 +361,20 @@ class Game:
             f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
                     'pcm.nullpcm { type null }\n' % self.audio_path)
 
-        command = self.prefix + [self.program] + self.args
+        program = self.program
         if self.as_player:
-            for folder in (self._root, self.workdir, self.home):
+            # A copy of the game, with the patches it looks for beside itself, where the player
+            # can run it wherever the build lies.
+            bin_dir = os.path.join(self._root, "bin")
+            os.makedirs(bin_dir)
+            program = shutil.copy(self.program, bin_dir)
+            patches = os.path.join(os.path.dirname(self.program), "patches.dat")
+            if os.path.exists(patches):
+                shutil.copy(patches, bin_dir)
+            for folder in (self._root, bin_dir, self.workdir, self.home):
                 os.chmod(folder, 0o777)
+        command = self.prefix + [program] + self.args
+        if self.as_player:
             command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
         if self.prepare:
             self.prepare(self.workdir)
@@ -377,7 +395,10 @@ class Game:
             seconds = self.faketime
             if isinstance(seconds, str):
                 seconds = calendar.timegm(time.strptime(seconds, "%Y-%m-%d %H:%M:%S"))
-            env.update(LD_PRELOAD=FROZEN_TIME_LIB, BRONDEL_FROZEN_TIME=str(int(seconds)))
+            shim = FROZEN_TIME_LIB
+            if self.as_player:
+                shim = shutil.copy(shim, os.path.join(self._root, "bin"))
+            env.update(LD_PRELOAD=shim, BRONDEL_FROZEN_TIME=str(int(seconds)))
         self._game = subprocess.Popen(command, cwd=self.workdir, env=env,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, start_new_session=True)
@@ -404,15 +425,17 @@ class Game:
         return subprocess.run(command, env=self._xenv(), capture_output=True, text=True,
                               timeout=10)
 
-    def _wait_window(self, timeout=15):
+    def _wait_window(self, timeout=60):
         # A game that ends before showing its window leaves self.window None: wait_exit() and
-        # stderr tell why, and any look at the window fails.
+        # stderr tell why, and any look at the window fails. The limit is for a hang: a window
+        # shows within a few seconds, but a machine busy with other builds has taken over 15.
         deadline = time.monotonic() + timeout
+        seen = None
         while self._game.poll() is None:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brondel$"],
                                    env=self._xenv(), capture_output=True, text=True)
             if found.returncode == 0 and found.stdout.split():
-                window = int(found.stdout.split()[0])
+                window = seen = int(found.stdout.split()[0])
                 focus = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)],
                                        env=self._xenv(), capture_output=True, timeout=10)
                 if focus.returncode == 0:
@@ -424,6 +447,8 @@ class Game:
                 except subprocess.TimeoutExpired:
                     pass
             if time.monotonic() > deadline:
+                if seen is not None:
+                    raise AssertionError("the window 0x%x took no focus within %d s" % (seen, timeout))
                 raise AssertionError("no window named Brondel within %d s" % timeout)
             time.sleep(0.05)
 
@@ -595,8 +620,19 @@ class Game:
         return math.sqrt(sum((s - 32768) ** 2 for s in samples) / len(samples))
 
     def state(self, name):
+        path = os.path.join(self.workdir, name)
         try:
-            with open(os.path.join(self.workdir, name), "rb") as f:
+            with open(path, "rb") as f:
                 return f.read()
         except FileNotFoundError:
             return None
+        except PermissionError:
+            # A file a test made unreadable to the player, read back by a player who owns it (an
+            # ordinary user running the tests); its mode is left as it was.
+            mode = os.stat(path).st_mode
+            os.chmod(path, mode | 0o400)
+            try:
+                with open(path, "rb") as f:
+                    return f.read()
+            finally:
+                os.chmod(path, mode)

@@ -19,7 +19,7 @@ from harness import BUILD_DIR, Game, setting_file  # noqa: E402
 from xserver import libx11, open_display  # noqa: E402
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-DESKTOP_ENTRY = os.path.join(REPO, "packaging", "brondel.game.brondel.desktop")
+DESKTOP_ENTRY = os.path.join(REPO, "packaging", "example.c_seed_d07c85ba.brondel.desktop")
 ICON_XPM = os.path.join(BUILD_DIR, "generated", "brondel_icon.xpm")
 # The icon at each size the build draws, as PNG files beside the XPM.
 SIZED_ICON = os.path.join(BUILD_DIR, "generated", "brondel_icon_%d.png")

@@ -43,13 +43,26 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = brondel ] || fail "Package is $(field Package)"
 [ "$(field Section)" = games ] || fail "Section is $(field Section)"
 depends=$(field Depends)
-for lib in liballegro4.4 libc6 libstdc++6; do
-    echo "$depends" | grep -q "\\b$lib\\b" || fail "Depends lacks $lib: $depends"
+# Each library the game loads must come in by the package that holds it on this system, whatever
+# that package is called on this release (the library's package was renamed on Debian 13 for the
+# 64-bit time): Depends names it, as dpkg-shlibdeps took it from that package's shlibs.
+shipped_game=$out/brondel
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/brondel/brondel >"$shipped_game"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for soname in $(readelf -dW "$shipped_game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+    owner=
+    for dir in /lib/$multiarch /usr/lib/$multiarch /lib /usr/lib; do
+        owner=$(dpkg-query -S "$dir/$soname" 2>/dev/null) && break
+    done
+    package=$(echo "$owner" | head -n1 | cut -d: -f1)
+    [ -n "$package" ] || fail "no installed package holds $soname"
+    echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$package" ||
+        fail "Depends lacks $package, which holds $soname: $depends"
+    echo "$soname: $package"
 done
 # x11-utils holds xmessage, which only a message box of the library itself would need.
 echo "$depends" | grep -q "\\bx11-utils\\b" && fail "Depends still holds x11-utils: $depends"
 echo "$(field Recommends)" | grep -q "\\bx11-utils\\b" || fail "Recommends lacks x11-utils"
-
 
 # Each expected path with its mode, and the patches link with its target.
 for entry in \
@@ -58,8 +71,8 @@ for entry in \
     '-rw-r--r-- ./usr/share/brondel/images.dat' \
     '-rw-r--r-- ./usr/share/brondel/sounds.dat' \
     '-rw-r--r-- ./usr/share/brondel/patches.dat' \
-    '-rw-r--r-- ./usr/share/applications/brondel.game.brondel.desktop' \
-    '-rw-r--r-- ./usr/share/metainfo/brondel.game.brondel.metainfo.xml' \
+    '-rw-r--r-- ./usr/share/applications/example.c_seed_d07c85ba.brondel.desktop' \
+    '-rw-r--r-- ./usr/share/metainfo/example.c_seed_d07c85ba.brondel.metainfo.xml' \
     '-rw-r--r-- ./usr/share/man/man6/brondel.6.gz' \
     '-rw-r--r-- ./usr/share/doc/brondel/copyright' \
     '-rw-r--r-- ./usr/share/doc/brondel/changelog.gz' \
@@ -71,6 +84,13 @@ for entry in \
     awk -v m="$mode" -v p="$path" '$1 == m && $6 == p { found = 1 } END { exit !found }' \
         "$out/contents" || fail "no $path with mode $mode"
 done
+# The lintian override for the missing homepage comes with the validators that warn of it (1.0 on).
+override=' ./usr/share/lintian/overrides/brondel$'
+if [ "$(appstreamcli --version | sed -n 's/^AppStream version: \([0-9]*\)\..*/\1/p')" -ge 1 ]; then
+    grep -q "^-rw-r--r-- .*$override" "$out/contents" || fail "no lintian override for the homepage"
+else
+    grep -q "$override" "$out/contents" && fail "a lintian override that this lintian does not know"
+fi
 grep -q ' \./usr/lib/brondel/patches\.dat -> \.\./\.\./share/brondel/patches\.dat$' \
     "$out/contents" || fail "usr/lib/brondel/patches.dat is not a link to the shipped patches"
 
@@ -83,15 +103,13 @@ shipped doc/brondel/changelog.gz | gzip -d >"$out/changelog"
 head -n1 "$out/changelog" | grep -q "^brondel ($(field Version)) " ||
     fail "the changelog's latest entry is not $(field Version): $(head -n1 "$out/changelog")"
 released=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$out/changelog" | head -n1)" +%Y-%m-%d)
-shipped metainfo/brondel.game.brondel.metainfo.xml |
+shipped metainfo/example.c_seed_d07c85ba.brondel.metainfo.xml |
     grep -q "<release version=\"$(field Version)\" date=\"$released\"/>" ||
     fail "the metadata's release is not $(field Version) of $released"
 shipped doc/brondel/copyright | grep -q "^Copyright: ${released%%-*} " ||
     fail "the copyright does not name the release year ${released%%-*}"
 # dpkg-buildflags' hardening: relocations read-only and bound at start, a stack protector and
 # fortified functions (lintian reports their absence only as information).
-shipped_game=$out/brondel
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/brondel/brondel >"$shipped_game"
 readelf -lW "$shipped_game" | grep -q GNU_RELRO || fail "the game has no RELRO segment"
 readelf -dW "$shipped_game" | grep -q BIND_NOW || fail "the game is not linked with -z now"
 for symbol in __stack_chk_fail __fprintf_chk; do

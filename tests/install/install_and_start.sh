@@ -19,6 +19,6 @@ shipped=$(find "$root" -name highscore.dat -o -name cm.dat -o -name so.dat)
 [ -z "$shipped" ] || { echo "FAIL: state files installed: $shipped" >&2; exit 1; }
 
 # Validated as installed: the metainfo's launchable has to name a desktop entry in the tree.
-appstreamcli validate-tree --no-net "$root"
+"$here/validate_metainfo.sh" validate-tree "$root"
 
 "$here/check_started.sh" "$root/bin/brondel" $shot
