@@ -199,7 +199,25 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
     return wait_key() >= 0;
 }
 
-PausePanel::PausePanel(bool focus_lost)
+namespace
+{
+
+std::vector<std::string> pause_lines(PauseCause cause)
+{
+    switch (cause) {
+    case PauseCause::focus_lost:
+        return {"The window lost the keyboard."};
+    case PauseCause::missed_time:
+        return {"The game did not run for a while."};
+    case PauseCause::key:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+PausePanel::PausePanel(PauseCause cause)
     : under_(create_bitmap_ex(16, kPictureWidth, kPictureHeight))
 {
     // Without the memory to keep what it covers, the pause shows nothing, as it always did.
@@ -209,9 +227,9 @@ PausePanel::PausePanel(bool focus_lost)
     blit(screen, under_, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
     shade(kWellLeft, kWellTop, kWellWidth, kWellHeight);
     draw_panel(kWellLeft, kWellWidth, kPausePad, kWellTop, kWellHeight, "paused",
-               focus_lost ? std::vector<std::string>{"The window lost the keyboard."}
-                          : std::vector<std::string>{},
-               focus_lost ? "Press a key in this window to go on." : "Press a key to go on.");
+               pause_lines(cause),
+               cause == PauseCause::focus_lost ? "Press a key in this window to go on."
+                                               : "Press a key to go on.");
 }
 
 PausePanel::~PausePanel()

@@ -33,13 +33,17 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
 
 struct BITMAP;
 
-// While alive, a panel across the well says that the game is paused and which key goes on (a key
-// in this window, when the window lost the focus). Going, it puts back the picture it covered,
-// exactly as it was.
+// Why play paused: the P key, the window's loss of the keyboard, or a stretch of time in which
+// the game did not run at all (its process stopped, its desktop frozen).
+enum class PauseCause { key, focus_lost, missed_time };
+
+// While alive, a panel across the well says that the game is paused, why, when it was not the P
+// key, and which key goes on (a key in this window, when the window lost the focus). Going, it
+// puts back the picture it covered, exactly as it was.
 class PausePanel
 {
 public:
-    explicit PausePanel(bool focus_lost);
+    explicit PausePanel(PauseCause cause);
     ~PausePanel();
     PausePanel(const PausePanel&) = delete;
     PausePanel& operator=(const PausePanel&) = delete;

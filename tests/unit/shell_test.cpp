@@ -292,13 +292,14 @@ TEST(Notice, APauseShowsAndPutsThePictureBackExactly)
     REQUIRE_RESOURCES();
     BITMAP* before = create_bitmap(screen->w, screen->h);
     ASSERT_NE(before, nullptr);
-    for (const bool focus_lost : {false, true}) {
-        SCOPED_TRACE(focus_lost ? "focus pause" : "P pause");
+    for (const PauseCause cause :
+         {PauseCause::key, PauseCause::focus_lost, PauseCause::missed_time}) {
+        SCOPED_TRACE(static_cast<int>(cause));
         draw_sprite(screen, background_play, 0, 0);
         blit(blocks, screen, 20, 0, 166 + 80, 9 + 20 * 12, 20, 20);
         blit(screen, before, 0, 0, 0, 0, screen->w, screen->h);
         {
-            const PausePanel panel(focus_lost);
+            const PausePanel panel(cause);
             EXPECT_FALSE(same_pixels(screen, 166, 49, before, 166, 49, 200, 400)) << "shown";
             EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, 150, 500)) << "counters clear";
         }
