@@ -1,9 +1,8 @@
 // play/play_screen.cpp: the play screen: the play clock, the game's start and its loop.
 #include "play/play_screen.h"
 
-#include "play/play_clock.h"
-
 #include "highscore/game_end.h"
+#include "play/play_clock.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "platform/keys.h"
