@@ -122,6 +122,11 @@ def shown_time(image):
     return digit_at(image, 64, 377), (digit_at(image, 84, 377), digit_at(image, 99, 377))
 
 
+def in_seconds(shown):
+    minutes, (tens, units) = shown
+    return 60 * minutes + 10 * tens + units
+
+
 def shows_stone(image, kind, colour, drop=0):
     return all(shows_block(image, colour, x, y + drop) for x, y in START_CELLS[kind])
 
@@ -280,13 +285,15 @@ class PlayTest(unittest.TestCase):
                                                  screen=LARGE_SCREEN,
                                                  env={"BRONDEL_SCALE": str(scale)}) as game:
                 self.start_game(game)
-                game.wait_for(lambda image: shown_time(image) == (0, (0, 2)), timeout=5)
+                game.wait_for(lambda image: play_screen(image)
+                              and shown_time(image) >= (0, (0, 2)), timeout=5)
                 # Read once stopped: what the window shows then is the game as the stop left it.
                 game.signal(signal.SIGSTOP)
                 time.sleep(0.2)
                 before = game.capture()
                 drop = [d for d in range(19) if shows_stone(before, kind, colour, d)]
                 self.assertEqual(len(drop), 1, "the first stone is not where it can be found")
+                clock = shown_time(before)
                 # Played, these 6 s would drop the stone about seven rows and add 6 s to the clock.
                 time.sleep(6)
                 game.signal(signal.SIGCONT)
@@ -296,15 +303,23 @@ class PlayTest(unittest.TestCase):
                 time.sleep(1.0)
                 self.assertTrue(game.capture().matches(paused, 0, 0), "the pause did not hold")
 
+                pressed = time.monotonic()
                 game.press("a")
                 image = game.wait_for(lambda image: not pause_shown(image), timeout=5)
-                # The well as it was; a fall due at once may have come since.
-                self.assertTrue(any(shows_stone(image, kind, colour, d)
-                                    for d in (drop[0], drop[0] + 1)), "the stone moved")
-                self.assertIn(shown_time(image), [(0, (0, 2)), (0, (0, 3))])
+                # The well and the clock as the stop left them, but for what the time since the
+                # key has made of them: a fall each 0.87 s, the first maybe due at once, and a
+                # second of the clock.
+                played = time.monotonic() - pressed
+                falls = 1 + int(played / (208 / 240))
+                self.assertTrue(any(shows_stone(image, kind, colour, drop[0] + d)
+                                    for d in range(falls + 1)), "the stone moved for the stop")
+                shown = shown_time(image)
+                self.assertLessEqual(in_seconds(shown), in_seconds(clock) + 1 + int(played),
+                                     "the clock counted the stop")
                 # Play goes on: the stone falls and the clock counts again.
-                game.wait_for(lambda image: shown_time(image) >= (0, (0, 4)) and any(
-                    shows_stone(image, kind, colour, d) for d in range(drop[0] + 2, 19)), timeout=5)
+                game.wait_for(lambda image: shown_time(image) > shown and any(
+                    shows_stone(image, kind, colour, d) for d in range(drop[0] + falls + 1, 19)),
+                    timeout=5)
                 game.press("Escape")
                 game.wait_for_menu(0)
                 game.press("Escape")
