@@ -171,7 +171,7 @@ bool show_notice(const std::string& heading, const std::vector<std::string>& par
     return wait_key() >= 0;
 }
 
-PausePanel::PausePanel(bool focus_lost, const PictureArea& area)
+PausePanel::PausePanel(PauseCause cause, const PictureArea& area)
     : under_(create_bitmap_ex(16, kPictureWidth, kPictureHeight))
 {
     // Without the memory to keep what it covers, the pause shows nothing, as it always did.
@@ -180,7 +180,7 @@ PausePanel::PausePanel(bool focus_lost, const PictureArea& area)
     }
     blit(screen, under_, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
     shade(area.x, area.y, area.width, area.height);
-    const PanelWords words = pause_words(focus_lost);
+    const PanelWords words = pause_words(cause);
     draw_panel(area.x, area.width, kPausePad, area.y, area.height, words.heading, words.paragraphs,
                words.key_line);
 }

@@ -34,13 +34,13 @@ struct PictureArea {
     int x, y, width, height;
 };
 
-// While alive, a panel across area (the play screen's well) says that the game is paused and which
-// key goes on (a key in this window, when the window lost the focus). Going, it puts back the
-// picture it covered, exactly as it was.
+// While alive, a panel across area (the play screen's well) says that the game is paused, why,
+// when it was not the P key, and which key goes on. Going, it puts back the picture it covered,
+// exactly as it was.
 class PausePanel
 {
 public:
-    PausePanel(bool focus_lost, const PictureArea& area);
+    PausePanel(PauseCause cause, const PictureArea& area);
     ~PausePanel();
     PausePanel(const PausePanel&) = delete;
     PausePanel& operator=(const PausePanel&) = delete;

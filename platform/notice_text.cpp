@@ -105,11 +105,16 @@ std::string shorten_path(const std::string& path, std::size_t width, std::size_t
     return dots;
 }
 
-PanelWords pause_words(bool focus_lost)
+PanelWords pause_words(PauseCause cause)
 {
-    if (focus_lost) {
+    switch (cause) {
+    case PauseCause::focus_lost:
         return {
             "paused", {"The window lost the keyboard."}, "Press a key in this window to go on."};
+    case PauseCause::missed_time:
+        return {"paused", {"The game did not run for a while."}, "Press a key to go on."};
+    case PauseCause::key:
+        break;
     }
     return {"paused", {}, "Press a key to go on."};
 }

@@ -17,11 +17,15 @@ std::vector<std::string> wrap_text(const std::string& text, std::size_t width);
 // middle give way to "...", and the file's own name stays whole as long as it fits.
 std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines);
 
-// What a pause panel says: the P key's pause, or the one the window's loss of the keyboard made,
-// which must tell the player where to press.
+// Why play paused: the P key, the window's loss of the keyboard, or a stretch of time in which
+// the game did not run at all (its process stopped, its desktop frozen).
+enum class PauseCause { key, focus_lost, missed_time };
+
+// What a pause panel says: why, when it was not the P key, and which key goes on (a key in this
+// window, when the window lost the focus).
 struct PanelWords {
     std::string heading; // in the game's letters: a-z and spaces
     std::vector<std::string> paragraphs;
     std::string key_line;
 };
-PanelWords pause_words(bool focus_lost);
+PanelWords pause_words(PauseCause cause);

@@ -4,6 +4,7 @@
 #include "base/brondel.h"
 #include "base/resources.h"
 #include "highscore/game_end.h"
+#include "play/play_clock.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/waits.h"
@@ -11,29 +12,18 @@
 
 #include <allegro.h>
 
-#include <chrono>
 #include <limits>
-#include <mutex>
 
-std::atomic<int> timer_count{0};
 PlayReport last_play_report;
 
 namespace
 {
 
-constexpr int kTicksPerSecond = 240;
-
 // The well's twenty visible rows (cells 2 to 21 of play.h's layout), where the pause panel goes.
 constexpr PictureArea kWell = {166, 9 + 20 * 2, 10 * 20, 20 * 20};
 
-using Clock = std::chrono::steady_clock;
-
-// The play clock: read by the loop and, for the press stamps, by the keyboard thread. The lock
-// keeps a reading on one thread from storing an older count over a newer one, or a count over the
-// 0 that ends play.
-std::mutex clock_mutex;
-Clock::time_point tick_zero;
-bool clock_running = false;
+// Read by the loop and, for the press stamps, by the keyboard thread.
+PlayClock play_clock;
 
 // The tick of the first play key pressed or released since the loop last looked, or kNoKeyEvent.
 constexpr int kNoKeyEvent = std::numeric_limits<int>::max();
@@ -62,33 +52,6 @@ bool key_event()
     return first_key_event.load() != kNoKeyEvent;
 }
 
-void start_clock()
-{
-    std::lock_guard<std::mutex> lock(clock_mutex);
-    tick_zero = Clock::now();
-    clock_running = true;
-    timer_count = 0;
-}
-
-// The same for every way out of play, so the next game's ticks count from 0 again.
-void stop_clock()
-{
-    std::lock_guard<std::mutex> lock(clock_mutex);
-    clock_running = false;
-    timer_count = 0;
-}
-
-// Milliseconds from now until tick `until` begins, rounded up so the sleep never ends before it.
-int ms_until_tick(int until)
-{
-    std::lock_guard<std::mutex> lock(clock_mutex);
-    // The first moment count_ticks gives `until`: rounded up, as it rounds the ticks down.
-    const Clock::duration at = Clock::duration(std::chrono::seconds(until));
-    const auto due = tick_zero + (at + Clock::duration(kTicksPerSecond - 1)) / kTicksPerSecond;
-    return static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count());
-}
-
 // Sleeps until tick `until`, a play key's event or the close button, and returns the tick. The loss
 // of the focus does not wake it: the window that gets the focus is told of a loss too, just before,
 // and the next due tick's wake finds that undone. The keys of other screens' waits and of keys play
@@ -97,7 +60,7 @@ int wait_until_tick(int until)
 {
     int now = count_ticks();
     while (now < until && !key_event() && !window_closed()) {
-        sleep_until(key_event, ms_until_tick(until));
+        sleep_until(key_event, play_clock.ms_until(until));
         now = count_ticks();
     }
     return now;
@@ -109,17 +72,12 @@ int (*wait_for_tick)(int until) = wait_until_tick;
 
 int count_ticks()
 {
-    std::lock_guard<std::mutex> lock(clock_mutex);
-    if (clock_running) {
-        timer_count = static_cast<int>((Clock::now() - tick_zero) * kTicksPerSecond /
-                                       std::chrono::seconds(1));
-    }
-    return timer_count;
+    return play_clock.ticks();
 }
 
 Next init_play()
 {
-    start_clock();
+    play_clock.start();
     // About 24 ticks, so the counter is above 0 when the loop first looks at it.
     pause_ms(100);
     draw_sprite(screen, background, 0, 0);
@@ -131,17 +89,17 @@ Next init_play()
 namespace
 {
 
-// The pause of the P key, also used when the window loses the focus: a key held as it begins does
-// not end it, and the ticks it lasts are not caught up, so neither the stone nor the clock moves
-// for it. False when the close button ended it.
-bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
+// The pause of the P key, also used when the window loses the focus and after a stretch the game
+// did not run: a key held as it begins does not end it, and the ticks it lasts are not caught up,
+// so neither the stone nor the clock moves for it. False when the close button ended it.
+bool pause_play(PlayLoop& loop, PlayReport& report, int& done, PauseCause cause)
 {
     const int paused_at = count_ticks();
     hold_back_keys();
     bool closed = false;
     {
         // A pause that shows nothing cannot be told from a hang.
-        const PausePanel panel(focus_lost(), kWell);
+        const PausePanel panel(cause, kWell);
         closed = wait_key() < 0;
     }
     if (closed) {
@@ -168,7 +126,7 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done)
 // Every tick value gets its pass, oldest first: the loop wakes late at times, on a busy machine
 // by several ticks, and a window, a fall or a second on an unseen value would be lost. The loop
 // sleeps until the next tick whose pass can act, or until a key changes, and then catches up in
-// order.
+// order, as far as kLongestCatchUp: a longer delay is a pause.
 bool run_passes(PlayLoop& loop, PlayReport& report)
 {
     // The ticks counted while the screen was drawn are not caught up: play starts from now.
@@ -189,7 +147,18 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             return false;
         }
         if (focus_lost()) {
-            if (!pause_play(loop, report, done)) {
+            if (!pause_play(loop, report, done, PauseCause::focus_lost)) {
+                return false;
+            }
+            continue;
+        }
+        // Woken far later than it slept for, the game was not running: stopped, or its desktop
+        // frozen. Played now, that stretch would make every fall and second of it at once, with
+        // no player; at a high level a few seconds fill the well. It passes unseen, as a pause
+        // does, and the player goes on when ready.
+        if (missed_time(until, now)) {
+            report.missed_ticks += now - done;
+            if (!pause_play(loop, report, done, PauseCause::missed_time)) {
                 return false;
             }
             continue;
@@ -212,14 +181,14 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             }
             if (end == PassEnd::lost) {
                 // Play ends after the key wait: no tick is needed any more.
-                stop_clock();
+                play_clock.stop();
                 play.animate_lost();
                 clear_keybuf();
                 hold_back_keys();
                 return wait_key() >= 0;
             }
             if (end == PassEnd::pause) {
-                if (!pause_play(loop, report, done)) {
+                if (!pause_play(loop, report, done, PauseCause::key)) {
                     return false;
                 }
                 break;
@@ -242,7 +211,7 @@ Next start_play()
     key_listener = on_play_key;
     const bool ended_by_play = run_passes(loop, report);
     key_listener = nullptr;
-    stop_clock();
+    play_clock.stop();
     report.counts = loop.counts;
     last_play_report = report;
     if (!ended_by_play) {

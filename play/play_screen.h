@@ -4,16 +4,9 @@
 #include "base/screen.h"
 #include "play/play_loop.h"
 
-#include <atomic>
-
-// Ticks of 1/240 s since the game began, pauses included, as count_ticks last read them; 0
-// outside a game.
-extern std::atomic<int> timer_count;
-
-// The one way play reads the time: the ticks of the monotonic clock since the game began, stored
-// in timer_count and returned. Nothing counts them in between, so no thread wakes 240 times a
-// second to keep them; a sleeper works out the moment of the tick it waits for instead. Safe from
-// any thread.
+// The ticks of 1/240 s since the game began, pauses included, read off the play clock; 0 outside
+// a game. Nothing counts them in between, so no thread wakes 240 times a second to keep them; a
+// sleeper works out the moment of the tick it waits for instead. Safe from any thread.
 int count_ticks();
 
 // The loop's sleep: until tick `until`, a play key's event or the close button, returning the tick
@@ -32,6 +25,7 @@ struct PlayReport {
     int first_tick = 0;   // the first tick a pass ran for
     int last_tick = 0;    // the last tick a pass ran for
     int paused_ticks = 0; // ticks that passed while the loop waited in a pause
+    int missed_ticks = 0; // ticks of stretches the game did not run, not played
     int wakes = 0;        // times the loop woke to run passes
 };
 

@@ -1,6 +1,7 @@
 # play/: a game, from the first stone to game over.
 set(logic
     game_over_pattern.cpp game_over_pattern.h
+    play_clock.cpp play_clock.h
     play_input.cpp play_input.h
     rules.cpp rules.h)
 set(game

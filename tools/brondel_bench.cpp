@@ -109,8 +109,10 @@ int main()
     // Play ends inside the last pass's window (Escape, or the key after a lost game), before that
     // pass's automatic fall. The level stays 1 unless rows were cleared; then the count is rough.
     const int falls_due = multiples(play.fall_interval, r.first_tick, r.last_tick - 1);
-    std::printf("real time of play        %.1f s (ticks %d..%d, %d paused)\n", wall, r.first_tick,
-                r.last_tick, r.paused_ticks);
+    // A stretch the machine did not run the game for more than a quarter of a second pauses it:
+    // missed ticks say the figures below are not those of a steady run.
+    std::printf("real time of play        %.1f s (ticks %d..%d, %d paused, %d missed)\n", wall,
+                r.first_tick, r.last_tick, r.paused_ticks, r.missed_ticks);
     std::printf("CPU, whole process       %.2f %% of one core (%.2f %% by getrusage)\n",
                 100.0 * process_run / wall, 100.0 * process_cpu / wall);
     std::printf("CPU, the game's thread   %.2f %% of one core (%.2f %% by getrusage)\n",

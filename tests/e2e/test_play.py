@@ -7,13 +7,14 @@ import array
 import ctypes
 import ctypes.util
 import os
+import signal
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, picture, setting_file  # noqa: E402
-from test_panels import pause_shown  # noqa: E402
+from test_panels import LARGE_SCREEN, pause_shown  # noqa: E402
 
 SEED = 1767225600  # 2026-01-01 00:00:00 UTC
 NO_MUSIC = setting_file(4)
@@ -119,6 +120,11 @@ def number_at(image, x, y):
 def shown_time(image):
     """The play time as (minutes, seconds), for times under ten minutes."""
     return digit_at(image, 64, 377), (digit_at(image, 84, 377), digit_at(image, 99, 377))
+
+
+def in_seconds(shown):
+    minutes, (tens, units) = shown
+    return 60 * minutes + 10 * tens + units
 
 
 def shows_stone(image, kind, colour, drop=0):
@@ -277,6 +283,55 @@ class PlayTest(unittest.TestCase):
             self.assertGreater(rms, AUDIBLE, "%s not heard" % what)
         for what, rms in zip(("start", "turn", "landing"), self.play_with_sound(0)):
             self.assertLess(rms, SILENT, "%s heard with the effects off" % what)
+
+    def test_a_stopped_game_is_paused_when_it_goes_on_and_plays_nothing_it_missed(self):
+        kind, colour = stones(SEED, 1)[0]
+        # The left-hand column: the preview, the counters and the clock.
+        side = (0, 0, 150, 500)
+        for scale in (1, 2):
+            with self.subTest(scale=scale), Game(files={"cm.dat": NO_MUSIC}, faketime=SEED,
+                                                 screen=LARGE_SCREEN,
+                                                 env={"BRONDEL_SCALE": str(scale)}) as game:
+                self.start_game(game)
+                game.wait_for(lambda image: play_screen(image)
+                              and shown_time(image) >= (0, (0, 2)), timeout=5)
+                # Read once stopped: what the window shows then is the game as the stop left it.
+                game.signal(signal.SIGSTOP)
+                time.sleep(0.2)
+                before = game.capture()
+                drop = [d for d in range(19) if shows_stone(before, kind, colour, d)]
+                self.assertEqual(len(drop), 1, "the first stone is not where it can be found")
+                clock = shown_time(before)
+                # Played, these 6 s would drop the stone about seven rows and add 6 s to the clock.
+                time.sleep(6)
+                game.signal(signal.SIGCONT)
+                paused = game.wait_for(pause_shown, timeout=5)
+                self.assertTrue(paused.matches(before.crop(*side), 0, 0),
+                                "the counters or the clock moved for the stop")
+                time.sleep(1.0)
+                self.assertTrue(game.capture().matches(paused, 0, 0), "the pause did not hold")
+
+                pressed = time.monotonic()
+                game.press("a")
+                image = game.wait_for(lambda image: not pause_shown(image), timeout=5)
+                # The well and the clock as the stop left them, but for what the time since the
+                # key has made of them: a fall each 0.87 s, the first maybe due at once, and a
+                # second of the clock.
+                played = time.monotonic() - pressed
+                falls = 1 + int(played / (208 / 240))
+                self.assertTrue(any(shows_stone(image, kind, colour, drop[0] + d)
+                                    for d in range(falls + 1)), "the stone moved for the stop")
+                shown = shown_time(image)
+                self.assertLessEqual(in_seconds(shown), in_seconds(clock) + 1 + int(played),
+                                     "the clock counted the stop")
+                # Play goes on: the stone falls and the clock counts again.
+                game.wait_for(lambda image: shown_time(image) > shown and any(
+                    shows_stone(image, kind, colour, d) for d in range(drop[0] + falls + 1, 19)),
+                    timeout=5)
+                game.press("Escape")
+                game.wait_for_menu(0)
+                game.press("Escape")
+                self.assertEqual(game.wait_exit(), 0)
 
     def test_close_button_during_a_game_ends_with_status_0(self):
         with Game(files={"cm.dat": NO_MUSIC}, faketime=SEED) as game:

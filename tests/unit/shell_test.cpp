@@ -205,17 +205,22 @@ TEST(Notice, WrapsTextAndPaths)
     }
 }
 
-TEST(Notice, APauseForTheLostKeyboardSaysWhereToPress)
+TEST(Notice, APauseSaysWhyWhenThePlayerDidNotAskForIt)
 {
-    // Pressed in another window, a key does not reach the game: that pause must say so, and the
-    // P key's pause, with the keyboard still here, has nothing to explain.
-    const PanelWords lost = pause_words(true);
-    const PanelWords p_key = pause_words(false);
+    // Pressed in another window, a key does not reach the game: that pause must say so. A stretch
+    // the game did not run must say why play stopped; the P key's pause has nothing to explain.
+    const PanelWords lost = pause_words(PauseCause::focus_lost);
+    const PanelWords missed = pause_words(PauseCause::missed_time);
+    const PanelWords p_key = pause_words(PauseCause::key);
     EXPECT_EQ(lost.heading, p_key.heading);
+    EXPECT_EQ(missed.heading, p_key.heading);
     EXPECT_NE(lost.key_line.find("in this window"), std::string::npos) << lost.key_line;
     ASSERT_EQ(lost.paragraphs.size(), 1u);
     EXPECT_NE(lost.paragraphs[0].find("lost the keyboard"), std::string::npos);
+    ASSERT_EQ(missed.paragraphs.size(), 1u);
+    EXPECT_NE(missed.paragraphs[0].find("did not run"), std::string::npos);
     EXPECT_EQ(p_key.key_line.find("window"), std::string::npos) << p_key.key_line;
+    EXPECT_EQ(missed.key_line, p_key.key_line);
     EXPECT_TRUE(p_key.paragraphs.empty());
 }
 
@@ -306,13 +311,14 @@ TEST(Notice, APauseShowsAndPutsThePictureBackExactly)
     REQUIRE_RESOURCES();
     BITMAP* before = create_bitmap(screen->w, screen->h);
     ASSERT_NE(before, nullptr);
-    for (const bool focus_lost : {false, true}) {
-        SCOPED_TRACE(focus_lost ? "focus pause" : "P pause");
+    for (const PauseCause cause :
+         {PauseCause::key, PauseCause::focus_lost, PauseCause::missed_time}) {
+        SCOPED_TRACE(static_cast<int>(cause));
         draw_sprite(screen, background_play, 0, 0);
         blit(blocks, screen, 20, 0, 166 + 80, 9 + 20 * 12, 20, 20);
         blit(screen, before, 0, 0, 0, 0, screen->w, screen->h);
         {
-            const PausePanel panel(focus_lost, {166, 49, 200, 400});
+            const PausePanel panel(cause, {166, 49, 200, 400});
             EXPECT_FALSE(same_pixels(screen, 166, 49, before, 166, 49, 200, 400)) << "shown";
             EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, 150, 500)) << "counters clear";
         }

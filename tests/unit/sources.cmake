@@ -7,6 +7,7 @@ set(files
     highscore_screen_test.cpp
     keys_test.cpp
     options_test.cpp
+    play_clock_test.cpp
     play_drawing_test.cpp
     play_lines_test.cpp
     play_loop_test.cpp
