@@ -12,17 +12,21 @@ struct FileProblem {
     int error;
 };
 
-// The letter strip of the panel's heading (a-z, 20 x 22 each, on the panel's colour), set by the
-// resource module above this layer once the pictures are loaded.
+// The letter strip of the panel's heading (a-z, 20 x 22 each, on the panel's colour), and the
+// picture of the panels' lettering (three bands of Allegro's bitmap-font grid, ASCII 32 to 126, in
+// the colours of the text, a path and the call to press a key), set by the resource module above
+// this layer once the pictures are loaded.
 extern struct BITMAP* notice_letters;
+extern struct BITMAP* notice_glyphs;
 
 // Draws words in the game's letters (a-z; a space is half a letter wide), centred on x = centre,
 // their top at y.
 void draw_words(const std::string& words, int centre, int y);
 
-// A path cut to at most max_lines lines of width characters by wrap_text: the folders in its
+// A path cut to at most max_lines lines no wider than width by wrap_text: the folders in its
 // middle give way to "...", and the file's own name stays whole as long as it fits.
-std::string shorten_path(const std::string& path, std::size_t width, std::size_t max_lines);
+std::string shorten_path(const std::string& path, int width, std::size_t max_lines,
+                         const CharWidth& char_width);
 
 // Draws a panel in the game's colours over the middle of the game's picture: the heading in the
 // game's letters (a-z and spaces), the paragraphs below it, each wrapped to the panel's width (a

@@ -35,6 +35,17 @@ std::string tidy(const std::string& path)
 
 } // namespace
 
+std::size_t character_length(const std::string& text, std::size_t at)
+{
+    std::size_t length = 1;
+    // The bytes that continue a UTF-8 sequence (10xxxxxx) belong to the character before them.
+    while (at + length < text.size() &&
+           (static_cast<unsigned char>(text[at + length]) & 0xc0) == 0x80) {
+        ++length;
+    }
+    return length;
+}
+
 std::string shown_path(const char* name)
 {
     std::string target = resolve_links(name);
@@ -47,20 +58,44 @@ std::string shown_path(const char* name)
     return home_as_tilde(target[0] == '/' ? tidy(target) : target);
 }
 
-std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
+int text_width(const std::string& text, const CharWidth& char_width)
 {
+    int width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = character_length(text, i);
+        width += char_width(text.substr(i, length));
+        i += length;
+    }
+    return width;
+}
+
+std::vector<std::string> wrap_text(const std::string& text, int width, const CharWidth& char_width)
+{
+    const auto fits = [&](const std::string& line) {
+        return text_width(line, char_width) <= width;
+    };
+    // The words, a lone dash joined to its neighbours where the three fit one line.
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t space = text.find(' ', i);
+        const std::size_t end = space == std::string::npos ? text.size() : space;
+        const std::string word = text.substr(i, end - i);
+        i = end + 1;
+        const bool after_dash = words.size() >= 2 && words.back() == "-";
+        if (after_dash && fits(words[words.size() - 2] + " - " + word)) {
+            words.pop_back();
+            words.back() += " - " + word;
+        } else {
+            words.push_back(word);
+        }
+    }
     std::vector<std::string> lines;
     std::string line;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t space = text.find(' ', i);
-        std::string word =
-            text.substr(i, space == std::string::npos ? std::string::npos : space - i);
-        i = space == std::string::npos ? text.size() : space + 1;
+    for (std::string word : words) {
         while (!word.empty()) {
-            const std::size_t room = line.empty() ? width : width - line.size() - 1;
-            if (line.size() < width && word.size() <= room) {
-                line += (line.empty() ? "" : " ") + word;
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (fits(joined)) {
+                line = joined;
                 break;
             }
             if (!line.empty()) {
@@ -68,9 +103,15 @@ std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
                 line.clear();
                 continue;
             }
-            // A word too long for any line: a path, cut after its last '/' that fits.
-            std::size_t cut = word.rfind('/', width - 1);
-            cut = cut == std::string::npos || cut == 0 ? width : cut + 1;
+            // A word too long for any line: a path, cut after its last '/' that fits, else after
+            // its last character that fits (always at least one).
+            std::size_t room = character_length(word, 0);
+            while (room < word.size() &&
+                   fits(word.substr(0, room + character_length(word, room)))) {
+                room += character_length(word, room);
+            }
+            std::size_t cut = word.rfind('/', room - 1);
+            cut = cut == std::string::npos || cut == 0 ? room : cut + 1;
             lines.push_back(word.substr(0, cut));
             word.erase(0, cut);
         }
@@ -79,4 +120,9 @@ std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
+{
+    return wrap_text(text, static_cast<int>(width), [](const std::string&) { return 1; });
 }

@@ -202,12 +202,16 @@ int open_game_window()
         s = monitor_known ? fitting_scale(monitor.width, monitor.height) : 1;
     }
     if (s > 1) {
+        if (monitor_known) {
+            place_window_before_map(monitor, kGameWidth * s, kGameHeight * s);
+        }
         // Only the window takes the other depth: the pictures are loaded and drawn at 16 bits.
         set_color_depth(window_depth());
         const bool opened =
             set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth * s, kGameHeight * s, 0, 0) == 0;
         set_color_depth(16);
         if (opened && redirect_screen(s)) {
+            end_placement_before_map();
             if (monitor_known) {
                 place_window(monitor, kGameWidth * s, kGameHeight * s);
             }
@@ -217,7 +221,11 @@ int open_game_window()
                      kGameWidth * s, kGameHeight * s, *allegro_error ? ": " : "", allegro_error,
                      kGameWidth, kGameHeight);
     }
+    if (monitor_known) {
+        place_window_before_map(monitor, kGameWidth, kGameHeight);
+    }
     const int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth, kGameHeight, 0, 0);
+    end_placement_before_map();
     if (opened == 0 && monitor_known) {
         place_window(monitor, kGameWidth, kGameHeight);
     }

@@ -46,9 +46,9 @@ depends=$(field Depends)
 for lib in liballegro4.4 libc6 libstdc++6; do
     echo "$depends" | grep -q "\\b$lib\\b" || fail "Depends lacks $lib: $depends"
 done
-# x11-utils holds xmessage, which only a message box of the library itself would need.
-echo "$depends" | grep -q "\\bx11-utils\\b" && fail "Depends still holds x11-utils: $depends"
-echo "$(field Recommends)" | grep -q "\\bx11-utils\\b" || fail "Recommends lacks x11-utils"
+# x11-utils holds xmessage, which nothing of the game calls: neither needed nor recommended.
+echo "$depends" | grep -q "\\bx11-utils\\b" && fail "Depends holds x11-utils: $depends"
+[ -z "$(field Recommends)" ] || fail "the package recommends $(field Recommends)"
 
 
 # Each expected path with its mode, and the patches link with its target.
