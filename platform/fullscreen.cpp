@@ -20,11 +20,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +44,9 @@ constexpr auto kWindowManagerPatience = std::chrono::milliseconds(1500);
 
 std::atomic<bool> switch_asked{false};
 std::atomic<bool> start_asked{false};
+// Set by the connection's watcher when the window manager has told something, until the game's
+// thread has read it: a wait ends early for it, as for a switch.
+std::atomic<bool> events_waiting{false};
 
 // The game's own connection to the display: the library's serves its event thread, under its lock.
 Display* display = nullptr;
@@ -102,6 +107,32 @@ int on_x_error(Display* d, XErrorEvent* error)
     return library_error_handler ? library_error_handler(d, error) : 0;
 }
 
+// A wait for a key may last long, and the game's thread reads the connection only between waits:
+// this thread only looks for news on the connection (it reads nothing of it) and ends the wait, so
+// that a window the window manager made larger or took out of full screen is covered or given
+// back at once, not at the wait's next guard a second later.
+void watch_connection(int fd)
+{
+    for (;;) {
+        pollfd news{fd, POLLIN, 0};
+        if (poll(&news, 1, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (news.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            return;
+        }
+        events_waiting = true;
+        wake_waits();
+        // The bytes stay on the connection until the game's thread reads them.
+        while (events_waiting) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
 bool connect()
 {
     // Tried once: a display that refused a second connection is not asked at every picture.
@@ -128,6 +159,8 @@ bool connect()
     XColor black{};
     blank_cursor = XCreatePixmapCursor(display, dot, dot, &black, &black, 0, 0);
     XFreePixmap(display, dot);
+    XFlush(display);
+    std::thread(watch_connection, ConnectionNumber(display)).detach();
     return true;
 }
 
@@ -505,6 +538,7 @@ bool follow_window_manager()
         look = look || event.type == ConfigureNotify ||
                (event.type == PropertyNotify && event.xproperty.atom == net_wm_state);
     }
+    events_waiting = false;
     if (!look) {
         return false;
     }
@@ -581,7 +615,7 @@ void request_full_screen_at_start()
 
 bool screen_switch_pending()
 {
-    return switch_asked || start_asked;
+    return switch_asked || start_asked || events_waiting;
 }
 
 bool follow_full_screen()

@@ -29,7 +29,8 @@ void request_screen_switch();
 // made at the first wait, and not kept as a choice.
 void request_full_screen_at_start();
 
-// True while a switch is asked for and not yet made: a wait ends early to make it.
+// True while a switch is asked for and not yet made, or the window manager has told of a change
+// that the game has not yet followed: a wait ends early to make it.
 bool screen_switch_pending();
 
 // On the game's thread, before a picture is shown: makes a switch that was asked for, and follows

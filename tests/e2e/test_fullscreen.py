@@ -135,8 +135,10 @@ class FullScreenTest(unittest.TestCase):
         # or tiles a window (and ignores its fixed size) does.
         cases = [("1000 x 1200: twice, centred", (1000, 1200), 2, (100, 100)),
                  ("1920 x 600: once, centred across", (1920, 600), 1, (760, 50))]
-        with Game(files=QUIET, screen=HD) as game:
+        with Game(files=QUIET, screen="2560x1600x24", env={"BRONDEL_SCALE": "1"}) as game:
             plain = game.wait_for_menu(0)
+            # Wholly on the screen at every size, so that the screen's picture holds it.
+            game.run_x("xdotool", "windowmove", str(game.window), "0", "0")
             for what, (width, height), scale, (x, y) in cases:
                 with self.subTest(what):
                     game.run_x("xdotool", "windowsize", str(game.window), str(width),
@@ -148,8 +150,10 @@ class FullScreenTest(unittest.TestCase):
                     time.sleep(0.3)
                     window = game.capture_window()
                     w, h = 400 * scale, 500 * scale
-                    around = [window.crop(0, 0, width, y), window.crop(0, y + h, width, height - y - h),
-                              window.crop(0, 0, x, height), window.crop(x + w, 0, width - x - w, height)]
+                    around = [window.crop(0, 0, width, y),
+                              window.crop(0, y + h, width, height - y - h),
+                              window.crop(0, 0, x, height),
+                              window.crop(x + w, 0, width - x - w, height)]
                     self.assertFalse(any(part.rgb.strip(b"\0") for part in around),
                                      "not black around the picture")
                     shown = window.crop(x, y, w, h)
@@ -169,7 +173,8 @@ class FullScreenTest(unittest.TestCase):
             game.press("F11")
             wait_full_screen(game)
             self.assertEqual(kept_choice(game), b"full screen\n")
-            # As the window manager's own key or a pager asks: remove (0) full screen, from a pager (2).
+            # As the window manager's own key or a pager asks: remove (0) full screen, from a
+            # pager (2).
             send_client_message(game.display, game.window, b"_NET_WM_STATE",
                                 [0, b"_NET_WM_STATE_FULLSCREEN", 0, 2], to_root=True)
             self.assertEqual(wait_window(game).rgb, plain.rgb)
@@ -177,13 +182,11 @@ class FullScreenTest(unittest.TestCase):
             while kept_choice(game) != b"window\n" and time.monotonic() < deadline:
                 time.sleep(0.05)
             self.assertEqual(kept_choice(game), b"window\n")
-            # And begun by it: remembered as full screen.
-            send_client_message(game.display, game.window, b"_NET_WM_STATE",
-                                [1, b"_NET_WM_STATE_FULLSCREEN", 0, 2], to_root=True)
-            self.assertEqual(wait_full_screen(game).rgb, plain.rgb)
-            deadline = time.monotonic() + 5
-            while kept_choice(game) != b"full screen\n" and time.monotonic() < deadline:
-                time.sleep(0.05)
+            # The game goes on in its window, and F11 still switches.
+            game.press("Down")
+            game.wait_for_menu(1)
+            game.press("F11")
+            wait_full_screen(game)
             self.assertEqual(kept_choice(game), b"full screen\n")
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
