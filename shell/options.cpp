@@ -7,6 +7,8 @@
 #error "the build passes the project's version as BRONDEL_VERSION"
 #endif
 
+// The installed launcher (packaging/brondel.in) prepares the player's folder only for options that
+// start the game; one more such option is let through there too.
 const std::vector<OptionRow> kOptionRows = {
     {"--help", &Options::help, "show this help and leave"},
     {"--version", &Options::version, "show the version and leave"},
