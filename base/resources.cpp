@@ -25,6 +25,7 @@ BITMAP* cbmpaz_18px = nullptr;
 BITMAP* erasbmp09_18px = nullptr;
 BITMAP* font_highscore_09 = nullptr;
 BITMAP* game_over = nullptr;
+BITMAP* notice_font = nullptr;
 BITMAP* imenu[10] = {};
 BITMAP* isettings[6] = {};
 BITMAP* settings_imusic[5] = {};
@@ -41,7 +42,8 @@ MIDI* music[4] = {};
 //
 // Sizes follow from where the screens draw: full-screen backgrounds, menu items stacked 50 pixels
 // apart from y 139, settings labels and values 40 high, glyph strips of 10 digits or 26 letters,
-// and four 238 x 171 game-over pictures in the quadrants of game_over.
+// and four 238 x 171 game-over pictures in the quadrants of game_over. The panels' lettering is as
+// wide as the advances of its 95 glyphs in DejaVu Sans at 12 pixels, and three bands high.
 const ImageSlot kImageSlots[kImageCount] = {
     {0, &background, "background", 400, 500},
     {1, &background_credits, "background_credits", 400, 500},
@@ -81,6 +83,7 @@ const ImageSlot kImageSlots[kImageCount] = {
     {34, nullptr, "icon64", 64, 64},
     {35, &isettings[2], "isettings[2]", 400, 40},
     {36, &isettings[3], "isettings[3]", 400, 40},
+    {37, &notice_font, "notice_font", 781, 49},
 };
 
 const SoundSlot kSoundSlots[kSoundCount] = {
@@ -120,6 +123,7 @@ bool fill_images(std::string& error)
     }
     // The failure panel sits below the handles, so it is handed its letters.
     notice_letters = cbmpaz_18px;
+    notice_glyphs = notice_font;
     return true;
 }
 

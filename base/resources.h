@@ -20,6 +20,7 @@ extern BITMAP* cbmpaz_18px;
 extern BITMAP* erasbmp09_18px;
 extern BITMAP* font_highscore_09;
 extern BITMAP* game_over;
+extern BITMAP* notice_font;
 extern BITMAP* imenu[10];
 extern BITMAP* isettings[6];
 extern BITMAP* settings_imusic[5];
@@ -30,7 +31,7 @@ extern SAMPLE* stonefallen;
 extern SAMPLE* stonemove;
 extern MIDI* music[4];
 
-constexpr int kImageCount = 37; // objects 0..36 of images.dat, 33 and 34 unused by the program
+constexpr int kImageCount = 38; // objects 0..37 of images.dat, 33 and 34 unused by the program
 constexpr int kSoundCount = 7;
 
 // One object of images.dat: where its handle lives, its name, and the size the screens'

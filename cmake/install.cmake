@@ -154,15 +154,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${BRONDEL_PACKAGING_DIR}/c
 
 # The Debian package. dpkg-shlibdeps (package dpkg-dev) works out the libraries' packages; the
 # ALSA and X11 drivers come with liballegro4.4 itself, and the music patches are in the package.
-# The game tells everything in its own window; only a message box of the library itself, before
-# the window is open, would use xmessage, from x11-utils. Without it such a message goes to
-# standard error alone, so x11-utils is recommended rather than required (it pulls in some 70
-# packages on a minimal system).
+# The game tells everything in its own window or on standard error, and recommends nothing: no
+# call of the game reaches the library's message box (xmessage, from x11-utils, which pulls in
+# some 70 packages on a minimal system).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brondel)
 set(CPACK_PACKAGE_VENDOR "Brondel developers")
 set(CPACK_PACKAGE_CONTACT "${BRONDEL_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Stones of four blocks fall one after the other into a well ten cells wide;
 move them sideways, turn them and drop them faster. Full rows vanish, rows

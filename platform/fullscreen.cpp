@@ -4,7 +4,9 @@
 // The library's window is never made again: the window manager (or, with none, the game itself)
 // makes it as large as the monitor, and the game covers it with a black window of its own that
 // holds the enlarged picture in its middle. Leaving full screen takes that cover away, and the
-// library's window, at its own size and scale, is there as it was.
+// library's window, at its own size and scale, is there as it was. A window that the window
+// manager makes larger than its own size by itself (maximised, tiled) gets the same cover, cut to
+// its size, for as long as it stays larger.
 #include "platform/fullscreen.h"
 
 #include "platform/screen_choice.h"
@@ -18,11 +20,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -33,13 +37,14 @@
 namespace
 {
 
-constexpr int kGameWidth = kPictureWidth;
-constexpr int kGameHeight = kPictureHeight;
 // A window manager resizes a window in a few milliseconds; past this one is taken to have refused.
 constexpr auto kWindowManagerPatience = std::chrono::milliseconds(1500);
 
 std::atomic<bool> switch_asked{false};
 std::atomic<bool> start_asked{false};
+// Set by the connection's watcher when the window manager has told something, until the game's
+// thread has read it: a wait ends early for it, as for a switch.
+std::atomic<bool> events_waiting{false};
 
 // The game's own connection to the display: the library's serves its event thread, under its lock.
 Display* display = nullptr;
@@ -100,15 +105,44 @@ int on_x_error(Display* d, XErrorEvent* error)
     return library_error_handler ? library_error_handler(d, error) : 0;
 }
 
+// A wait for a key may last long, and the game's thread reads the connection only between waits:
+// this thread only looks for news on the connection (it reads nothing of it) and ends the wait, so
+// that a window the window manager made larger or took out of full screen is covered or given
+// back at once, not at the wait's next guard a second later.
+void watch_connection(int fd)
+{
+    for (;;) {
+        pollfd news{fd, POLLIN, 0};
+        if (poll(&news, 1, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (news.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            return;
+        }
+        events_waiting = true;
+        wake_waits();
+        // The bytes stay on the connection until the game's thread reads them.
+        while (events_waiting) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
 bool connect()
 {
-    if (display) {
-        return true;
+    // Tried once: a display that refused a second connection is not asked at every picture.
+    static bool tried = false;
+    if (display || tried) {
+        return display != nullptr;
     }
     window = _xwin.wm_window;
     if (!window || !_xwin.display) {
         return false;
     }
+    tried = true;
     display = XOpenDisplay(DisplayString(_xwin.display));
     if (!display) {
         return false;
@@ -123,6 +157,8 @@ bool connect()
     XColor black{};
     blank_cursor = XCreatePixmapCursor(display, dot, dot, &black, &black, 0, 0);
     XFreePixmap(display, dot);
+    XFlush(display);
+    std::thread(watch_connection, ConnectionNumber(display)).detach();
     return true;
 }
 
@@ -216,14 +252,15 @@ void window_size(int& width, int& height)
     height = static_cast<int>(h);
 }
 
-bool wait_for_size(int width, int height)
+// Waits until the window is width x height (or, with other_than, no longer that size).
+bool wait_for_size(int width, int height, bool other_than = false)
 {
     const auto deadline = std::chrono::steady_clock::now() + kWindowManagerPatience;
     for (;;) {
         int w = 0;
         int h = 0;
         window_size(w, h);
-        if (w == width && h == height) {
+        if ((w == width && h == height) != other_than) {
             return true;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -334,8 +371,8 @@ bool build_stage(int width, int height)
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
     const FullScreenLayout layout = full_screen_layout(width, height);
-    const int picture_width = kGameWidth * layout.scale;
-    const int picture_height = kGameHeight * layout.scale;
+    const int picture_width = kPictureWidth * layout.scale;
+    const int picture_height = kPictureHeight * layout.scale;
     stage.image = make_image(attributes.visual, attributes.depth, picture_width, picture_height);
     if (!stage.image || !choose_colours(stage.image)) {
         drop_stage();
@@ -449,10 +486,41 @@ void leave()
                           static_cast<unsigned>(_xwin.window_height));
     }
     XFlush(display);
-    // The cover stays until the window has its own size again, so the monitor never shows the
-    // library's window in a corner of a large black one.
-    wait_for_size(_xwin.window_width, _xwin.window_height);
+    // The cover stays until the window leaves the monitor's size, so the monitor never shows the
+    // library's window in a corner of a large black one. A window maximised before full screen
+    // comes back maximised, not at its own size, and then keeps a cover of its own.
+    wait_for_size(stage.width, stage.height, true);
     give_back();
+}
+
+// Outside full screen, the window shows the library's picture at its own size; a window made
+// larger than that shows the picture as full screen does, on a cover of the window's size. True
+// when the cover came, went or changed.
+bool fit_cover_to_window()
+{
+    int width = 0;
+    int height = 0;
+    window_size(width, height);
+    const int own_width = _xwin.window_width;
+    const int own_height = _xwin.window_height;
+    const bool larger =
+        width >= own_width && height >= own_height && (width > own_width || height > own_height);
+    if (!larger) {
+        if (!stage.cover) {
+            return false;
+        }
+        drop_stage();
+        XSync(display, False);
+        return true;
+    }
+    if (stage.cover && width == stage.width && height == stage.height) {
+        return false;
+    }
+    // Where no cover can be made, the library's window shows its picture in the corner.
+    if (!build_stage(width, height)) {
+        say_once("a larger window needs a display of 16 or 24 bits a pixel");
+    }
+    return true;
 }
 
 // The window manager may leave full screen by itself (another window asks for the monitor, the
@@ -464,27 +532,32 @@ bool follow_window_manager()
     while (XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
-        // A window manager that enters full screen by itself says so in the state property; a new
-        // size only matters to a cover that is up.
-        look = look || (full && event.type == ConfigureNotify) ||
+        // A window manager that enters full screen by itself says so in the state property.
+        look = look || event.type == ConfigureNotify ||
                (event.type == PropertyNotify && event.xproperty.atom == net_wm_state);
     }
+    events_waiting = false;
     if (!look) {
         return false;
     }
+    bool changed = false;
     if (window_manager_takes_full_screen()) {
+        // What the player sees is what the next start shows: full screen ended or begun by the
+        // window manager's own key or menu is remembered as the player's choice.
         const bool shown = window_manager_shows_full_screen();
         if (full && !shown && by_window_manager) {
             give_back();
-            return true;
+            remember_full_screen(false);
+            changed = true;
         }
         if (!full && shown) {
             by_window_manager = true;
             full = true;
+            remember_full_screen(true);
         }
     }
     if (!full) {
-        return false;
+        return fit_cover_to_window() || changed;
     }
     int width = 0;
     int height = 0;
@@ -513,12 +586,13 @@ void request_full_screen_at_start()
 
 bool screen_switch_pending()
 {
-    return switch_asked || start_asked;
+    return switch_asked || start_asked || events_waiting;
 }
 
 bool follow_full_screen()
 {
-    bool changed = display && follow_window_manager();
+    // Connected from the first picture on: a window maximised before any switch is followed too.
+    bool changed = connect() && follow_window_manager();
     if (start_asked.exchange(false) && !full) {
         changed = enter() || changed;
     }
@@ -537,7 +611,7 @@ bool follow_full_screen()
 
 bool show_on_full_screen(BITMAP* picture, int left, int top, int w, int h)
 {
-    if (!full) {
+    if (!stage.cover) {
         return false;
     }
     const int s = stage.layout.scale;

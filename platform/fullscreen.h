@@ -16,14 +16,16 @@ void request_screen_switch();
 // made at the first wait, and not kept as a choice.
 void request_full_screen_at_start();
 
-// True while a switch is asked for and not yet made: a wait ends early to make it.
+// True while a switch is asked for and not yet made, or the window manager has told of a change
+// that the game has not yet followed: a wait ends early to make it.
 bool screen_switch_pending();
 
 // On the game's thread, before a picture is shown: makes a switch that was asked for, and follows
-// the window manager leaving or entering full screen by itself. True when the picture now shows
-// in another place, and must be shown whole.
+// the window manager leaving or entering full screen, or changing the window's size, by itself.
+// True when the picture now shows in another place, and must be shown whole.
 bool follow_full_screen();
 
-// In full screen, shows the w x h rectangle at (left, top) of the game's 400 x 500 16-bit picture,
-// every pixel as an s x s square, and returns true; false in the window.
+// In full screen, or in a window the window manager made larger than its own size, shows the
+// w x h rectangle at (left, top) of the game's 400 x 500 16-bit picture, every pixel as an s x s
+// square, and returns true; false in the window at its own size.
 bool show_on_full_screen(BITMAP* picture, int left, int top, int w, int h);

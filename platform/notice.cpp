@@ -14,11 +14,8 @@ namespace
 
 // The panel takes the look of the highscore table: a dark blue field inside a lavender frame with
 // round corners. The field is the letter strip's own background, read from the strip, so that the
-// heading's letters sit on it without a seam.
+// heading's letters and the text's glyphs sit on it without a seam.
 constexpr int kFrame[] = {90, 101, 173};
-constexpr int kText[] = {222, 224, 246};
-constexpr int kPathText[] = {255, 196, 84}; // the gold of the table's column heads
-constexpr int kHint[] = {150, 140, 200};    // the "press any key" lines
 
 // Laid out on the game's picture, whatever the window's scale.
 constexpr int kPanelX = 16;
@@ -28,8 +25,6 @@ constexpr int kCorner = 10;
 constexpr int kPad = 16;
 constexpr int kLetterWidth = 20; // notice_letters: 20 x 22 per letter
 constexpr int kLetterHeight = 22;
-constexpr int kLineHeight = 12; // the library's 8 x 8 font with room between lines
-constexpr int kCharWidth = 8;
 constexpr int kParagraphGap = 6;     // more room where a new paragraph starts
 constexpr int kGap = 16;             // between the heading, the text and the hint
 constexpr int kShade[] = {8, 6, 24}; // the screen behind the panel is darkened towards this
@@ -39,6 +34,47 @@ constexpr int kShadeAlpha = 160;
 constexpr std::size_t kPathLines = 3;
 
 constexpr int kPausePad = 12; // the pause panel's room inside the area it covers
+
+// The bands of notice_glyphs, one for each colour the panels write in.
+enum class Ink { text, path, hint };
+constexpr int kInks = 3;
+
+// The panels' lettering in one colour: a font made from its band of notice_glyphs, drawn in the
+// glyphs' own colours; the library's font in white where that font cannot be made.
+struct Lettering {
+    FONT* font;
+    int colour;
+};
+
+Lettering lettering(Ink ink)
+{
+    static FONT* fonts[kInks] = {};
+    static bool made = false;
+    if (!made && notice_glyphs) {
+        made = true;
+        const int band = (notice_glyphs->h - 1) / kInks;
+        for (int i = 0; i < kInks; ++i) {
+            // Each band with the yellow lines above and below it, as the grid's reader wants.
+            if (BITMAP* part =
+                    create_sub_bitmap(notice_glyphs, 0, i * band, notice_glyphs->w, band + 1)) {
+                fonts[i] = grab_font_from_bitmap(part);
+                destroy_bitmap(part);
+            }
+        }
+    }
+    FONT* f = fonts[static_cast<int>(ink)];
+    return f ? Lettering{f, -1} : Lettering{font, makecol(255, 255, 255)};
+}
+
+int line_height()
+{
+    return text_height(lettering(Ink::text).font) + 1;
+}
+
+int char_width(const std::string& character)
+{
+    return text_length(lettering(Ink::text).font, character.c_str());
+}
 
 struct Line {
     std::string text;
@@ -64,6 +100,7 @@ void round_rect(BITMAP* bmp, int x1, int y1, int x2, int y2, int r, int c)
 } // namespace
 
 BITMAP* notice_letters = nullptr;
+BITMAP* notice_glyphs = nullptr;
 
 void draw_words(const std::string& words, int centre, int y)
 {
@@ -92,9 +129,10 @@ namespace
 void draw_panel(int left, int width, int pad, int top, int room, const std::string& heading,
                 const std::vector<std::string>& paragraphs, const std::string& hint)
 {
-    const std::size_t columns = static_cast<std::size_t>((width - 2 * pad) / kCharWidth);
-    const std::vector<std::string> hint_lines = wrap_text(hint, columns);
-    const int hint_height = static_cast<int>(hint_lines.size()) * kLineHeight;
+    const int line_width = width - 2 * pad;
+    const int line_step = line_height();
+    const std::vector<std::string> hint_lines = wrap_text(hint, line_width, char_width);
+    const int hint_height = static_cast<int>(hint_lines.size()) * line_step;
     const int frame_height = 2 * pad + kLetterHeight + kGap + hint_height;
     // Room for the text, with the gap that parts it from the key line.
     const int text_room = room - frame_height - kGap;
@@ -105,15 +143,16 @@ void draw_panel(int left, int width, int pad, int top, int room, const std::stri
         // A paragraph that starts with "~" or "/" is a path, and stands out in gold.
         const bool path = !paragraph.empty() && (paragraph[0] == '~' || paragraph[0] == '/');
         bool first = true;
-        for (std::string& text :
-             wrap_text(path ? shorten_path(paragraph, columns, kPathLines) : paragraph, columns)) {
+        for (std::string& text : wrap_text(
+                 path ? shorten_path(paragraph, line_width, kPathLines, char_width) : paragraph,
+                 line_width, char_width)) {
             const int line_top = text_height + (first && !lines.empty() ? kParagraphGap : 0);
-            if (line_top + kLineHeight > text_room) {
+            if (line_top + line_step > text_room) {
                 cut = true;
                 break;
             }
             lines.push_back({std::move(text), path, line_top});
-            text_height = line_top + kLineHeight;
+            text_height = line_top + line_step;
             first = false;
         }
         if (cut) {
@@ -122,7 +161,10 @@ void draw_panel(int left, int width, int pad, int top, int room, const std::stri
     }
     if (cut && !lines.empty()) {
         std::string& last = lines.back().text;
-        last = last.substr(0, std::min(last.size(), columns - 3)) + "...";
+        while (!last.empty() && text_width(last + "...", char_width) > line_width) {
+            last.pop_back();
+        }
+        last += "...";
     }
     const int text_block = lines.empty() ? 0 : text_height + kGap;
     const int height = frame_height + text_block;
@@ -139,13 +181,15 @@ void draw_panel(int left, int width, int pad, int top, int room, const std::stri
     draw_words(heading, centre, y);
     y += kLetterHeight + kGap;
     for (const Line& line : lines) {
-        textout_centre_ex(screen, font, line.text.c_str(), centre, y + line.top,
-                          colour(line.path ? kPathText : kText), -1);
+        const Lettering l = lettering(line.path ? Ink::path : Ink::text);
+        textout_centre_ex(screen, l.font, line.text.c_str(), centre, y + line.top, l.colour, -1);
     }
     y += text_block;
+    const Lettering hint_lettering = lettering(Ink::hint);
     for (const std::string& text : hint_lines) {
-        textout_centre_ex(screen, font, text.c_str(), centre, y, colour(kHint), -1);
-        y += kLineHeight;
+        textout_centre_ex(screen, hint_lettering.font, text.c_str(), centre, y,
+                          hint_lettering.colour, -1);
+        y += line_step;
     }
 }
 

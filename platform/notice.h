@@ -12,9 +12,12 @@ struct FileProblem {
     int error;
 };
 
-// The letter strip of the panel's heading (a-z, 20 x 22 each, on the panel's colour), set by the
-// resource module above this layer once the pictures are loaded.
+// The letter strip of the panel's heading (a-z, 20 x 22 each, on the panel's colour), and the
+// picture of the panels' lettering (three bands of Allegro's bitmap-font grid, ASCII 32 to 126, in
+// the colours of the text, a path and the call to press a key), set by the resource module above
+// this layer once the pictures are loaded.
 extern struct BITMAP* notice_letters;
+extern struct BITMAP* notice_glyphs;
 
 // Draws words in the game's letters (a-z; a space is half a letter wide), centred on x = centre,
 // their top at y.

@@ -7,6 +7,70 @@
 #include <xalleg.h>
 #endif
 
+#ifdef ALLEGRO_WITH_XWINDOWS
+#include <dlfcn.h>
+
+namespace
+{
+
+// The place the window is to be mapped at, while set_gfx_mode maps it.
+bool placing = false;
+WindowSpot planned{};
+
+// Marks the hints' position as the program's own.
+void add_position(XSizeHints* hints)
+{
+    hints->flags |= USPosition | PPosition;
+    hints->x = planned.x;
+    hints->y = planned.y;
+}
+
+} // namespace
+
+// The library sets the window's size hints, which replace any set before, and maps the window in
+// the same call of set_gfx_mode. The program's own definition of Xlib's call is the one the library
+// reaches (the executable comes first in the dynamic linker's search), so the position joins the
+// library's hints on their way to the server; everything else goes to Xlib as it is.
+extern "C" void XSetWMNormalHints(Display* display, Window w, XSizeHints* hints)
+{
+    using Call = void (*)(Display*, Window, XSizeHints*);
+    static const Call xlib = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "XSetWMNormalHints"));
+    if (placing && hints && w == _xwin.wm_window) {
+        XSizeHints placed = *hints;
+        add_position(&placed);
+        xlib(display, w, &placed);
+        return;
+    }
+    xlib(display, w, hints);
+}
+#endif
+
+void place_window_before_map(const Monitor& m, int width, int height)
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    if (!_xwin.display || _xwin.wm_window == None) {
+        return;
+    }
+    planned = spot_on_monitor(m, width, height);
+    placing = true;
+    XLOCK();
+    // An unmapped window is moved at once, with no window manager asked: it is mapped here.
+    XMoveWindow(_xwin.display, _xwin.wm_window, planned.x, planned.y);
+    XUNLOCK();
+#else
+    (void)m;
+    (void)width;
+    (void)height;
+#endif
+}
+
+void end_placement_before_map()
+{
+#ifdef ALLEGRO_WITH_XWINDOWS
+    placing = false;
+#endif
+}
+
 void place_window(const Monitor& m, int width, int height)
 {
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -29,9 +93,8 @@ void place_window(const Monitor& m, int width, int height)
             if (!XGetWMNormalHints(display, window, hints, &supplied)) {
                 hints->flags = 0;
             }
-            hints->flags |= USPosition | PPosition;
-            hints->x = spot.x;
-            hints->y = spot.y;
+            planned = spot;
+            add_position(hints);
             XSetWMNormalHints(display, window, hints);
             XFree(hints);
         }

@@ -18,9 +18,6 @@
 namespace
 {
 
-constexpr int kGameWidth = kPictureWidth;
-constexpr int kGameHeight = kPictureHeight;
-
 int scale = 1;
 // Set once the game draws into a picture of its own: the real window, the enlarged picture that
 // is copied into it (only above scale 1), and the game's picture as it was last shown, against
@@ -91,10 +88,10 @@ bool redirect_screen(int s)
     if (depth != 16 && depth != 32) {
         return false;
     }
-    BITMAP* picture = create_bitmap_ex(16, kGameWidth, kGameHeight);
+    BITMAP* picture = create_bitmap_ex(16, kPictureWidth, kPictureHeight);
     // At scale 1 the picture goes to the window as it is.
-    BITMAP* big = s > 1 ? create_bitmap_ex(depth, kGameWidth * s, kGameHeight * s) : nullptr;
-    BITMAP* last = create_bitmap_ex(16, kGameWidth, kGameHeight);
+    BITMAP* big = s > 1 ? create_bitmap_ex(depth, kPictureWidth * s, kPictureHeight * s) : nullptr;
+    BITMAP* last = create_bitmap_ex(16, kPictureWidth, kPictureHeight);
     if (!picture || (s > 1 && !big) || !last) {
         for (BITMAP* b : {picture, big, last}) {
             if (b) {
@@ -105,7 +102,7 @@ bool redirect_screen(int s)
     }
     // The s rows of the enlarged picture that show one row of the game's are the same memory:
     // each row is enlarged once, and the copy to the window reads it s times.
-    for (int y = 0; big && y < kGameHeight * s; ++y) {
+    for (int y = 0; big && y < kPictureHeight * s; ++y) {
         big->line[y] = big->line[y - y % s];
     }
     if (big && depth == 32) {
@@ -202,24 +199,32 @@ int open_game_window()
         s = monitor_known ? fitting_scale(monitor.width, monitor.height) : 1;
     }
     if (s > 1) {
+        if (monitor_known) {
+            place_window_before_map(monitor, kPictureWidth * s, kPictureHeight * s);
+        }
         // Only the window takes the other depth: the pictures are loaded and drawn at 16 bits.
         set_color_depth(window_depth());
         const bool opened =
-            set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth * s, kGameHeight * s, 0, 0) == 0;
+            set_gfx_mode(GFX_AUTODETECT_WINDOWED, kPictureWidth * s, kPictureHeight * s, 0, 0) == 0;
         set_color_depth(16);
         if (opened && redirect_screen(s)) {
+            end_placement_before_map();
             if (monitor_known) {
-                place_window(monitor, kGameWidth * s, kGameHeight * s);
+                place_window(monitor, kPictureWidth * s, kPictureHeight * s);
             }
             return 0;
         }
         std::fprintf(stderr, "brondel: cannot open a %dx%d window%s%s; opening a %dx%d one\n",
-                     kGameWidth * s, kGameHeight * s, *allegro_error ? ": " : "", allegro_error,
-                     kGameWidth, kGameHeight);
+                     kPictureWidth * s, kPictureHeight * s, *allegro_error ? ": " : "",
+                     allegro_error, kPictureWidth, kPictureHeight);
     }
-    const int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, kGameWidth, kGameHeight, 0, 0);
+    if (monitor_known) {
+        place_window_before_map(monitor, kPictureWidth, kPictureHeight);
+    }
+    const int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, kPictureWidth, kPictureHeight, 0, 0);
+    end_placement_before_map();
     if (opened == 0 && monitor_known) {
-        place_window(monitor, kGameWidth, kGameHeight);
+        place_window(monitor, kPictureWidth, kPictureHeight);
     }
     // Drawn straight into the window, a stone that moves is seen for a moment with some of its
     // blocks gone: at scale 1 too the window only ever gets finished pictures. Where the picture
@@ -248,18 +253,18 @@ void show_picture()
     // Only the rectangle that changed since the last call is enlarged and sent to the window:
     // most waits follow a few cells or a digit, and the comparison costs far less than a copy.
     BITMAP* picture = screen;
-    int top = kGameHeight;
+    int top = kPictureHeight;
     int bottom = -1;
-    int left = kGameWidth;
+    int left = kPictureWidth;
     int right = -1;
-    for (int y = 0; y < kGameHeight; ++y) {
+    for (int y = 0; y < kPictureHeight; ++y) {
         const auto* now = reinterpret_cast<const std::uint16_t*>(picture->line[y]);
         const auto* was = reinterpret_cast<const std::uint16_t*>(shown->line[y]);
-        if (!shown_is_stale && std::memcmp(now, was, kGameWidth * sizeof *now) == 0) {
+        if (!shown_is_stale && std::memcmp(now, was, kPictureWidth * sizeof *now) == 0) {
             continue;
         }
         int l = 0;
-        int r = kGameWidth - 1;
+        int r = kPictureWidth - 1;
         if (!shown_is_stale) {
             while (now[l] == was[l]) {
                 ++l;

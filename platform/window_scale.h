@@ -17,11 +17,12 @@ std::vector<Monitor> list_monitors(_XDisplay* display);
 // picture equal to the plain window pixel for pixel.
 std::uint32_t window_colour(int c);
 
-// Opens the 16-bit game window on the monitor under the pointer (see place_window), enlarged by
-// BRONDEL_SCALE or else by the scale that fits that monitor; a larger window that cannot be opened
-// gives way to the plain 400 x 500 one. At every scale the game draws a 400 x 500 picture,
-// `screen`, and show_picture() puts it into the window, so the window never shows a picture half
-// drawn. The result is set_gfx_mode's: 0 when the window is open.
+// Opens the 16-bit game window on the monitor under the pointer, placed there before it is first
+// shown (see place_window_before_map), enlarged by BRONDEL_SCALE or else by the scale that fits
+// that monitor; a larger window that cannot be opened gives way to the plain 400 x 500 one. At
+// every scale the game draws a 400 x 500 picture, `screen`, and show_picture() puts it into the
+// window, so the window never shows a picture half drawn. The result is set_gfx_mode's: 0 when the
+// window is open.
 int open_game_window();
 
 // The scale the window was opened at; 1 before it is opened.

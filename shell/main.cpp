@@ -45,8 +45,7 @@ int main(int argc, char* argv[])
     // Answered before anything else: no window opens and no file is written for them.
     const Options options = parse_options({argv + 1, argv + argc});
     if (options.refused) {
-        std::fprintf(stderr, "brondel: unknown option '%s' (brondel --help lists the options)\n",
-                     options.refused->c_str());
+        std::fputs(refusal_text(options).c_str(), stderr);
         return 2;
     }
     if (options.help) {

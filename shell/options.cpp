@@ -1,10 +1,14 @@
 // shell/options.cpp: the command line, answered before the library or any file is touched.
 #include "shell/options.h"
 
+#include <algorithm>
+
 #ifndef BRONDEL_VERSION
 #error "the build passes the project's version as BRONDEL_VERSION"
 #endif
 
+// The installed launcher (packaging/brondel.in) prepares the player's folder only for options that
+// start the game; one more such option is let through there too.
 const std::vector<OptionRow> kOptionRows = {
     {"--help", &Options::help, "show this help and leave"},
     {"--version", &Options::version, "show the version and leave"},
@@ -19,6 +23,9 @@ std::string row(const std::string& left, const std::string& right)
 {
     constexpr std::size_t kColumn = 22;
     std::string line = "  " + left;
+    if (right.empty()) {
+        return line + "\n";
+    }
     line += left.size() + 2 < kColumn ? std::string(kColumn - 2 - left.size(), ' ') : "  ";
     return line + right + "\n";
 }
@@ -28,7 +35,17 @@ std::string row(const std::string& left, const std::string& right)
 Options parse_options(const std::vector<std::string>& arguments)
 {
     Options options;
+    bool ended = false;
     for (const std::string& argument : arguments) {
+        if (ended) {
+            options.refused = argument;
+            options.refused_after_end = true;
+            return options;
+        }
+        if (argument == "--") {
+            ended = true;
+            continue;
+        }
         const OptionRow* known = nullptr;
         for (const OptionRow& r : kOptionRows) {
             if (argument == r.name) {
@@ -42,6 +59,30 @@ Options parse_options(const std::vector<std::string>& arguments)
         options.*(known->flag) = true;
     }
     return options;
+}
+
+std::string refusal_text(const Options& options)
+{
+    const std::string& argument = options.refused.value_or("");
+    std::size_t end = std::min(argument.size(), kShownArgumentBytes);
+    // The cut goes back to the first byte of a character, never between the bytes of one.
+    while (end < argument.size() && end > 0 && (argument[end] & 0xc0) == 0x80) {
+        --end;
+    }
+    std::string shown = argument.substr(0, end);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            c = '?';
+        }
+    }
+    if (end < argument.size()) {
+        shown += "...";
+    }
+    return std::string("brondel: ") +
+           (options.refused_after_end ? "the game takes no file or other argument: '"
+                                      : "unknown option '") +
+           shown + "' (brondel --help lists the options)\n";
 }
 
 std::string player_folder(const char* xdg_data_home, const char* home)
@@ -63,28 +104,52 @@ std::string usage_text(const std::string& shown_folder)
     for (const OptionRow& r : kOptionRows) {
         text += row(r.name, r.meaning);
     }
+    text += row("--", "end the options; the game takes no other argument");
     text += "\nKeys:\n";
     text += row("Everywhere", "F11 or Alt+Enter switch between the window and full screen");
     text += row("Menus", "Up and Down choose, Enter or Space select, Escape leaves");
     text += row("Playing", "Left and Right move the stone, Up or Space turn it,");
     text += row("", "Down drops it a row, P pauses, Escape ends the game");
-    text += row("Name entry", "a to z type a name, Backspace erases, Enter stores it");
+    text += row("Paused, game over", "any key goes on");
+    text += row("Name entry", "a to z type a name, Backspace erases, Enter or Escape");
+    text += row("", "store it");
     text += row("Settings", "Up and Down choose; Left, Right, Enter or Space change");
     text += row("", "the music or the sound effects; Escape goes back");
     text += row("Table, credits", "any key goes back");
+    text += row("A message", "any key goes on");
 
     text += "\nFiles:\n"
-            "  The game keeps its table of results (highscore.dat) and its settings (cm.dat,\n"
-            "  so.dat) in the folder it runs in, beside its images.dat and sounds.dat.\n";
+            "  The game keeps its files in the folder it runs in:\n";
+    text += row("highscore.dat", "the table of the fourteen best results");
+    text += row("cm.dat", "the music track");
+    text += row("so.dat", "whether the sound effects are on");
+    text += row("images.dat", "the pictures (a link to the installed file)");
+    text += row("sounds.dat", "the music and sounds (a link to the installed file)");
     text += shown_folder.empty()
                 ? "  The brondel command runs it in $XDG_DATA_HOME/brondel, or in\n"
                   "  ~/.local/share/brondel when XDG_DATA_HOME is not an absolute path.\n"
                 : "  The brondel command runs it in " + shown_folder + ".\n";
+    text += "  Whether the game starts in full screen is kept in\n";
+    text += row("$XDG_CONFIG_HOME/brondel/screen", "");
+    text += "  or in ~/.config/brondel/screen when XDG_CONFIG_HOME is not an absolute path.\n";
 
     text += "\nEnvironment:\n";
     text += row("BRONDEL_SCALE=N", "enlarge the window N times, N from 1 to 10; by");
     text += row("", "default the monitor's size chooses");
     text += row("XDG_DATA_HOME", "the base of the player's folder (an absolute path)");
+    text += row("HOME", "the player's folder is under it without XDG_DATA_HOME");
+    text += row("XDG_CONFIG_HOME", "the base of the folder of the screen file");
+    text += row("DISPLAY", "the X display the window opens on");
+
+    text += "\nSignals:\n"
+            "  SIGTERM, SIGHUP, SIGINT and SIGQUIT end the game as its close button does (a\n"
+            "  name being typed is stored); it then ends by that signal.\n";
+    text += "\nExit status:\n";
+    text += row("0", "left from the menu or the close button; --help, --version");
+    text += row("1", "a failure, told in one line on standard error: no player's");
+    text += row("", "folder, no display or window, a missing or damaged");
+    text += row("", "resource, the display lost during the game");
+    text += row("2", "an argument that is not an option");
     return text;
 }
 

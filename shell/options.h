@@ -1,6 +1,7 @@
 // shell/options.h: the command line, answered before the library or any file is touched.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@ struct Options {
     bool help = false;
     bool version = false;
     bool fullscreen = false;
-    // The first argument that is none of the options below (an empty one too); none when every
-    // argument is an option.
+    // The first argument that is none of the options below (an empty one too), or any argument
+    // after "--", which ends the options; none when every argument is an option.
     std::optional<std::string> refused;
+    // Whether the refused argument came after "--", where it is no option but an operand.
+    bool refused_after_end = false;
 };
 
 // The switch of Options that an option sets. Named, since clang-format 14 and 19 lay out a
@@ -30,8 +33,16 @@ struct OptionRow {
 extern const std::vector<OptionRow> kOptionRows;
 
 // The arguments after the program's name, read against kOptionRows. An option given twice counts
-// once; an argument that is no option (a file name, "-h", "--help=x") is refused.
+// once; an argument that is no option (a file name, "-h", "--help=x") is refused. "--" ends the
+// options, as in every other command; the game takes no operands, so anything after it is refused.
 Options parse_options(const std::vector<std::string>& arguments);
+
+// The one line (with its newline) that refuses options.refused on standard error, the argument
+// quoted as the player can read it: cut to its first kShownArgumentBytes bytes (a whole character
+// at the cut) with "..." after, and every control character shown as '?', so that a pasted file
+// or a newline never makes the message more than one short line.
+constexpr std::size_t kShownArgumentBytes = 60;
+std::string refusal_text(const Options& options);
 
 // The folder the brondel command runs the game in: $XDG_DATA_HOME/brondel where XDG_DATA_HOME is
 // an absolute path, else $HOME/.local/share/brondel; empty when neither can be formed.

@@ -78,6 +78,7 @@ def pictures(rsvg, icon_svg, workdir):
     full["erasbmp09_18px"] = p.counter_digits()
     full["font_highscore_09"] = p.table_digits()
     full["game_over"] = p.game_over()
+    full["notice_font"] = p.notice_font()
     for name, img in full.items():
         pics[name] = art.to_16bit(img)
 

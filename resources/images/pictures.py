@@ -247,6 +247,43 @@ def letters():
                        upper=True)
 
 
+# The panels' lettering: DejaVu Sans, the typeface of the game's other text, in the grid that
+# Allegro's grab_font_from_bitmap reads: ASCII 32 to 126 in one row of boxes parted by yellow, each
+# box as wide as its glyph's advance, the glyph drawn on the panel's field. One band for each
+# colour the panels write in, in this order (platform/notice.cpp reads them so): the text, a path
+# (the gold of the table's column heads) and the call to press a key.
+NOTICE_FONT_SIZE = 12
+# Snapped, so that the glyphs' full strokes stay one flat colour through the 16-bit dither.
+NOTICE_COLOURS = tuple(art.snap(c) for c in ((222, 224, 246), (255, 196, 84), (150, 140, 200)))
+NOTICE_CHARS = [chr(c) for c in range(32, 127)]
+FONT_BORDER = (255, 255, 0)
+
+
+def notice_font_size():
+    """(width, height) of the notice font's picture."""
+    fnt = font("text", NOTICE_FONT_SIZE)
+    ascent, descent = fnt.getmetrics()
+    widths = [max(1, round(fnt.getlength(c))) for c in NOTICE_CHARS]
+    return sum(widths) + len(widths) + 1, len(NOTICE_COLOURS) * (ascent + descent + 1) + 1
+
+
+def notice_font():
+    fnt = font("text", NOTICE_FONT_SIZE)
+    ascent, descent = fnt.getmetrics()
+    h = ascent + descent
+    img = Image.new("RGB", notice_font_size(), FONT_BORDER)
+    for band, colour in enumerate(NOTICE_COLOURS):
+        top = 1 + band * (h + 1)
+        x = 1
+        for c in NOTICE_CHARS:
+            w = max(1, round(fnt.getlength(c)))
+            cell = Image.new("RGB", (w, h), PANEL)
+            ImageDraw.Draw(cell).text((0, ascent), c, font=fnt, fill=colour, anchor="ls")
+            img.paste(cell, (x, top))
+            x += w + 1
+    return img
+
+
 # ---------------------------------------------------------------------------------------------
 # Intro and main menu
 

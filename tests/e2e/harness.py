@@ -249,8 +249,10 @@ def picture(name):
     return _pictures[name]
 
 
-def _send_delete_window(display, window):
-    """What a window manager does when the close button is clicked: a WM_DELETE_WINDOW message."""
+def send_client_message(display, window, message_type, data, to_root=False):
+    """A 32-bit client message about the window, to the window itself or, as a window manager's
+    requests go, to the root window (message_type a name such as b"_NET_WM_STATE"; data up to
+    five items, atom names among them as bytes)."""
     x11 = libx11()
 
     class ClientMessage(ctypes.Structure):
@@ -265,15 +267,23 @@ def _send_delete_window(display, window):
         event = ClientMessage()
         event.type = 33  # ClientMessage
         event.window = window
-        event.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.message_type = x11.XInternAtom(dpy, message_type, 0)
         event.format = 32
-        event.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-        event.data[1] = 0  # CurrentTime
-        if not x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)):
+        for i, item in enumerate(data):
+            event.data[i] = x11.XInternAtom(dpy, item, 0) if isinstance(item, bytes) else item
+        destination = x11.XDefaultRootWindow(dpy) if to_root else window
+        # SubstructureRedirect | SubstructureNotify reach the window manager at the root.
+        mask = (1 << 20) | (1 << 19) if to_root else 0
+        if not x11.XSendEvent(dpy, destination, 0, mask, ctypes.byref(event)):
             raise RuntimeError("XSendEvent failed")
         x11.XFlush(dpy)
     finally:
         x11.XCloseDisplay(dpy)
+
+
+def _send_delete_window(display, window):
+    """What a window manager does when the close button is clicked: a WM_DELETE_WINDOW message."""
+    send_client_message(display, window, b"WM_PROTOCOLS", [b"WM_DELETE_WINDOW", 0])
 
 
 class Game:

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import time
 import unittest
+from tempfile import TemporaryDirectory
 
 import PIL.Image
 
@@ -132,9 +133,17 @@ SMALL = (0, 0, 1920, 1200)
 LARGE = (1920, 0, 3840, 2160)
 
 
-def two_monitors_under_openbox(pointer):
-    """The desktop of the issue: openbox, the pointer on the large monitor."""
+def two_monitors_under_openbox(pointer, maps=None):
+    """The desktop of the issue: openbox, the pointer on the large monitor. With maps, the path
+    of a file that records, from before the game starts, the root window's children as xev sees
+    them: each window manager frame's place and size when it is mapped."""
     def set_up(game):
+        watchers = []
+        if maps:
+            watchers.append(subprocess.Popen(
+                ["xev", "-root", "-event", "substructure"],
+                env=dict(os.environ, DISPLAY=game.display), stdin=subprocess.DEVNULL,
+                stdout=open(maps, "w"), stderr=subprocess.DEVNULL, start_new_session=True))
         for name, (x, y, w, h), outputs in (("*small", SMALL, "screen"), ("large", LARGE, "none")):
             game.run_x("xrandr", "--setmonitor", name,
                        "%d/500x%d/300+%d+%d" % (w, h, x, y), outputs)
@@ -154,8 +163,29 @@ def two_monitors_under_openbox(pointer):
             if time.monotonic() > deadline:
                 raise AssertionError("openbox did not start")
             time.sleep(0.05)
-        return [wm]
+        return [wm] + watchers
     return set_up
+
+
+def frames_at_map(xev_output):
+    """Each window's area (x, y, width, height) at its first map, in the order of the maps, from
+    xev's report of the root window's children."""
+    area = {}
+    mapped = []
+    event = None
+    for line in xev_output.splitlines():
+        if not line.startswith(" "):
+            event = line.split(" ", 1)[0]
+            continue
+        window = re.search(r"\bwindow (0x[0-9a-f]+)", line)
+        if event in ("CreateNotify", "ConfigureNotify") and window:
+            place = re.search(r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", line)
+            if place:
+                area[window.group(1)] = tuple(map(int, place.groups()))
+        elif event == "MapNotify" and window and window.group(1) in area:
+            if all(w != window.group(1) for w, _ in mapped):
+                mapped.append((window.group(1), area[window.group(1)]))
+    return [a for _, a in mapped]
 
 
 def client_area(game):
@@ -174,26 +204,28 @@ def lies_on(area, monitor):
 
 
 class WindowPlace(unittest.TestCase):
-    def test_the_window_opens_on_the_monitor_that_chose_its_scale(self):
-        # Openbox puts a new window on the primary monitor; the scale follows the pointer.
+    def test_the_window_is_first_shown_on_the_monitor_that_chose_its_scale(self):
+        # Openbox puts a new window on the primary monitor unless the window names its place;
+        # the scale follows the pointer. The frame's place is read as it is mapped, not after.
         cases = [("the pointer on the large monitor", (3000, 1000), LARGE, (1600, 2000)),
                  ("the pointer on the primary", (500, 500), SMALL, (800, 1000))]
         for what, pointer, monitor, size in cases:
             with self.subTest(what):
+                maps = os.path.join(self.enterContext(TemporaryDirectory()), "maps")
                 with Game(files=QUIET, screen="5760x2160x24",
-                          desktop=two_monitors_under_openbox(pointer)) as game:
-                    # The move is asked for right after the window shows.
-                    deadline = time.monotonic() + 5
-                    while not lies_on(client_area(game), monitor) and \
-                            time.monotonic() < deadline:
-                        time.sleep(0.1)
+                          desktop=two_monitors_under_openbox(pointer, maps)) as game:
                     area = client_area(game)
                     hints = game.run_x("xprop", "-id", str(game.window),
                                        "WM_NORMAL_HINTS").stdout
                     game.close_window()
                     self.assertEqual(game.wait_exit(), 0)
+                with open(maps) as f:
+                    frames = [a for a in frames_at_map(f.read()) if a[2] >= size[0]]
                 self.assertEqual(area[2:], size)
                 self.assertTrue(lies_on(area, monitor), "the window lies at %s" % (area,))
+                self.assertTrue(frames, "no frame was seen mapped")
+                self.assertTrue(lies_on(frames[0], monitor),
+                                "the frame was mapped at %s" % (frames[0],))
                 if monitor != SMALL:
                     # Moved off the window manager's choice: without its position marked as the
                     # program's own, a window manager may put it back.

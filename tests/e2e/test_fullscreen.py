@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MENU_Y, Game, setting_file  # noqa: E402
+from harness import MENU_Y, Game, send_client_message, setting_file  # noqa: E402
 from test_panels import pause_shown  # noqa: E402
 from test_play import (SEED, START_CELLS, number_at, play_screen, shows_stone,  # noqa: E402
                        stones)
@@ -129,6 +129,67 @@ class FullScreenTest(unittest.TestCase):
                 if name == "--fullscreen":
                     # The flag is for this start only: no choice is kept.
                     self.assertIsNone(kept_choice(game))
+
+    def test_a_window_made_larger_shows_the_picture_as_full_screen_does(self):
+        # With no window manager the test resizes the window itself, as a manager that maximises
+        # or tiles a window (and ignores its fixed size) does.
+        cases = [("1000 x 1200: twice, centred", (1000, 1200), 2, (100, 100)),
+                 ("1920 x 600: once, centred across", (1920, 600), 1, (760, 50))]
+        with Game(files=QUIET, screen="2560x1600x24", env={"BRONDEL_SCALE": "1"}) as game:
+            plain = game.wait_for_menu(0)
+            # Wholly on the screen at every size, so that the screen's picture holds it.
+            game.run_x("xdotool", "windowmove", str(game.window), "0", "0")
+            for what, (width, height), scale, (x, y) in cases:
+                with self.subTest(what):
+                    game.run_x("xdotool", "windowsize", str(game.window), str(width),
+                               str(height))
+                    deadline = time.monotonic() + 5
+                    while game.window_geometry()[2:] != (width, height):
+                        self.assertLess(time.monotonic(), deadline, "the window kept its size")
+                        time.sleep(0.02)
+                    time.sleep(0.3)
+                    window = game.capture_window()
+                    w, h = 400 * scale, 500 * scale
+                    around = [window.crop(0, 0, width, y),
+                              window.crop(0, y + h, width, height - y - h),
+                              window.crop(0, 0, x, height),
+                              window.crop(x + w, 0, width - x - w, height)]
+                    self.assertFalse(any(part.rgb.strip(b"\0") for part in around),
+                                     "not black around the picture")
+                    shown = window.crop(x, y, w, h)
+                    self.assertEqual((shown.reduced(scale) if scale > 1 else shown).rgb, plain.rgb)
+            # Its own size again: the window as it always was, and the menu still answers.
+            game.run_x("xdotool", "windowsize", str(game.window), "400", "500")
+            self.assertEqual(wait_window(game).rgb, plain.rgb)
+            game.press("Down")
+            game.wait_for_menu(1)
+            self.assertIsNone(kept_choice(game))
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+
+    def test_full_screen_ended_by_the_window_manager_is_remembered_as_the_window(self):
+        with Game(files=QUIET, screen=HD, window_manager=("openbox",)) as game:
+            plain = game.wait_for_menu(0)
+            game.press("F11")
+            wait_full_screen(game)
+            self.assertEqual(kept_choice(game), b"full screen\n")
+            # As the window manager's own key or a pager asks: remove (0) full screen, from a
+            # pager (2).
+            send_client_message(game.display, game.window, b"_NET_WM_STATE",
+                                [0, b"_NET_WM_STATE_FULLSCREEN", 0, 2], to_root=True)
+            self.assertEqual(wait_window(game).rgb, plain.rgb)
+            deadline = time.monotonic() + 5
+            while kept_choice(game) != b"window\n" and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(kept_choice(game), b"window\n")
+            # The game goes on in its window, and F11 still switches.
+            game.press("Down")
+            game.wait_for_menu(1)
+            game.press("F11")
+            wait_full_screen(game)
+            self.assertEqual(kept_choice(game), b"full screen\n")
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
 
     def test_a_game_goes_on_across_two_switches_with_its_well_and_counters(self):
         (kind, colour), = stones(SEED, 1)

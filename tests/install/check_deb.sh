@@ -60,9 +60,9 @@ for soname in $(readelf -dW "$shipped_game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/
         fail "Depends lacks $package, which holds $soname: $depends"
     echo "$soname: $package"
 done
-# x11-utils holds xmessage, which only a message box of the library itself would need.
-echo "$depends" | grep -q "\\bx11-utils\\b" && fail "Depends still holds x11-utils: $depends"
-echo "$(field Recommends)" | grep -q "\\bx11-utils\\b" || fail "Recommends lacks x11-utils"
+# x11-utils holds xmessage, which nothing of the game calls: neither needed nor recommended.
+echo "$depends" | grep -q "\\bx11-utils\\b" && fail "Depends holds x11-utils: $depends"
+[ -z "$(field Recommends)" ] || fail "the package recommends $(field Recommends)"
 
 # Each expected path with its mode, and the patches link with its target.
 for entry in \

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The installed launcher's answers: every failure the manual page lists is one line on standard
 # error with status 1, --help and --version need no player's directory, a relative XDG_DATA_HOME
-# is ignored, and an unknown option is status 2.
+# is ignored, and a refused argument is status 2 with the player's directory untouched.
 #   launcher_failures.sh BUILD_DIR
 set -u
 build=$1
@@ -54,8 +54,33 @@ check "--version" 0 "" "^brondel [0-9]" \
     env -u XDG_DATA_HOME -u DISPLAY HOME="$work/home" "$launcher" --version
 [ -z "$(find "$work/home" "$work/elsewhere" -mindepth 1)" ] ||
     { echo "FAIL: --help or --version wrote files" >&2; failed=1; }
-check "an unknown option" 2 "^brondel: unknown option '--bogus'" "" \
-    env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" --bogus
+# A refused command line leaves the player's directory as it was: not made when it is missing, and
+# its links (here as another build of the game left them) not re-pointed. An argument of 100 kB is
+# echoed cut short.
+long=$(head -c 100000 /dev/zero | tr '\0' x)
+refusals() {
+    check "an unknown option" 2 "^brondel: unknown option '--bogus'" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" --bogus
+    check "a refusal after an option that starts the game" 2 "^brondel: unknown option '-h'" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" --fullscreen -h
+    check "an option after --" 2 "^brondel: the game takes no file or other argument: '--fullscreen'" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" -- --fullscreen
+    check "an argument of 100 kB" 2 "^brondel: unknown option 'x\{60\}\.\.\.' (brondel --help lists the options)$" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" "$long"
+}
+refusals
+[ ! -e "$work/home/brondel" ] ||
+    { echo "FAIL: a refused command line made the player's directory" >&2; failed=1; }
+mkdir "$work/home/brondel"
+ln -s /elsewhere/images.dat "$work/home/brondel/images.dat"
+refusals
+[ "$(readlink "$work/home/brondel/images.dat")" = /elsewhere/images.dat ] &&
+    [ "$(ls -A "$work/home/brondel")" = images.dat ] ||
+    { echo "FAIL: a refused command line changed the player's directory" >&2; failed=1; }
+rm -rf "$work/home/brondel"
+# "--" alone ends the options: the game starts, and fails only for want of a display.
+check "-- alone" 1 "^brondel: no display" "" \
+    env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" --
 rm -rf "$work/home/brondel"
 
 # The game itself then fails for want of a display, after the directory is prepared.

@@ -28,6 +28,11 @@ TEST(Options, ReadAgainstTheTable)
         {{""}, false, false, false, ""},
         {{"--full-screen"}, false, false, false, "--full-screen"},
         {{"--help", "highscore.dat", "--bad"}, true, false, false, "highscore.dat"},
+        // "--" ends the options; the game takes nothing after it, an option's name included.
+        {{"--"}, false, false, false, {}},
+        {{"--help", "--"}, true, false, false, {}},
+        {{"--", "--help"}, false, false, false, "--help"},
+        {{"--", "--"}, false, false, false, "--"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -36,6 +41,34 @@ TEST(Options, ReadAgainstTheTable)
         EXPECT_EQ(options.version, c.version);
         EXPECT_EQ(options.fullscreen, c.fullscreen);
         EXPECT_EQ(options.refused, c.refused);
+    }
+}
+
+TEST(Options, RefusalIsOneShortLine)
+{
+    const std::string long_name(100000, 'x');
+    const std::string accents = std::string(59, 'a') + "\xc3\xa9\xc3\xa9"; // two 2-byte letters
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"-h"}, "brondel: unknown option '-h' (brondel --help lists the options)\n"},
+        {{"--", "a.dat"},
+         "brondel: the game takes no file or other argument: 'a.dat' (brondel "
+         "--help lists the options)\n"},
+        {{long_name},
+         "brondel: unknown option '" + std::string(60, 'x') +
+             "...' (brondel --help lists the options)\n"},
+        // The cut never splits a character; control characters never break the line.
+        {{accents},
+         "brondel: unknown option '" + std::string(59, 'a') +
+             "...' (brondel --help lists the options)\n"},
+        {{"a\nb\x1b[2J\x7f"},
+         "brondel: unknown option 'a?b?[2J?' (brondel --help lists the options)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(refusal_text(parse_options(c.arguments)), c.line);
     }
 }
 

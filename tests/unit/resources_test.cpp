@@ -50,6 +50,7 @@ std::string handle_name(const void* handle)
             {&erasbmp09_18px, "erasbmp09_18px"},
             {&font_highscore_09, "font_highscore_09"},
             {&game_over, "game_over"},
+            {&notice_font, "notice_font"},
             {&new_level, "new_level"},
             {&stonefallen, "stonefallen"},
             {&stonemove, "stonemove"},

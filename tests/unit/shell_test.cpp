@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -224,6 +225,33 @@ TEST(Notice, APauseSaysWhyWhenThePlayerDidNotAskForIt)
     EXPECT_TRUE(p_key.paragraphs.empty());
 }
 
+TEST(Notice, WrapsByTheWidthOfEachCharacter)
+{
+    // A lettering where 'm' is three times as wide as the rest, and a UTF-8 letter counts once.
+    const CharWidth widths = [](const std::string& c) { return c == "m" ? 3 : 1; };
+    const struct {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"mmm aaa", 9, {"mmm", "aaa"}},
+        {"aaaa aaaa", 9, {"aaaa aaaa"}},
+        {"mmmm", 9, {"mmm", "m"}},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9 ab", 6, {"\xc3\xa9\xc3\xa9\xc3\xa9 ab"}},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 3, {"\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
+        // A lone dash goes to the next line with the word before it, not at a line's end.
+        {"There is an error in your highscore.dat - file.",
+         41,
+         {"There is an error in your", "highscore.dat - file."}},
+        // Where the three do not fit one line, the break comes after the dash.
+        {"aaaa - bbbb", 6, {"aaaa -", "bbbb"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(wrap_text(c.text, c.width, widths), c.lines);
+    }
+}
+
 TEST(Notice, ShortensALongPathInItsMiddle)
 {
     std::string deep;
@@ -244,7 +272,7 @@ TEST(Notice, ShortensALongPathInItsMiddle)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string shown = shorten_path(c.path, 42, 3);
+        const std::string shown = shorten_path(c.path, 42, 3, [](const std::string&) { return 1; });
         EXPECT_LE(wrap_text(shown, 42).size(), 3u) << shown;
         EXPECT_EQ(shown.compare(0, c.start.size(), c.start), 0) << shown;
         ASSERT_GE(shown.size(), c.end.size());
@@ -279,6 +307,19 @@ TEST(Notice, APanelFitsThePictureWhateverItsText)
          {"Your result could not be stored in", deep + "/highscore.dat", "No room.", "Left."}},
         {"eighty paragraphs", many},
     };
+    const int band = (notice_font->h - 1) / 3;
+    std::set<int> hint_colours;
+    for (int y = 2 * band + 1; y < 3 * band; ++y) {
+        for (int x = 0; x < notice_font->w; ++x) {
+            hint_colours.insert(getpixel(notice_font, x, y));
+        }
+    }
+    for (int y = 1; y < band; ++y) {
+        for (int x = 0; x < notice_font->w; ++x) {
+            hint_colours.erase(getpixel(notice_font, x, y));
+        }
+    }
+    ASSERT_FALSE(hint_colours.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clear_screen();
@@ -295,11 +336,12 @@ TEST(Notice, APanelFitsThePictureWhateverItsText)
         EXPECT_GT(top, 0);
         EXPECT_LT(bottom, screen->h - 1);
         EXPECT_GT(bottom - top, 100);
-        // The key line in its own colour, just above the bottom edge.
+        // The key line in its own colour, just above the bottom edge: a colour of the lettering's
+        // third band that its text band does not have.
         bool hint = false;
         for (int y = bottom - 30; y < bottom; ++y) {
             for (int x = 100; x < 300; ++x) {
-                hint = hint || getpixel(screen, x, y) == makecol(150, 140, 200);
+                hint = hint || hint_colours.count(getpixel(screen, x, y)) > 0;
             }
         }
         EXPECT_TRUE(hint);
