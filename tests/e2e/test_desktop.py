@@ -134,7 +134,7 @@ LARGE = (1920, 0, 3840, 2160)
 
 
 def two_monitors_under_openbox(pointer, maps=None):
-    """The desktop of the issue: openbox, the pointer on the large monitor. With maps, the path
+    """Two monitors under openbox, the pointer on the one given. With maps, the path
     of a file that records, from before the game starts, the root window's children as xev sees
     them: each window manager frame's place and size when it is mapped."""
     def set_up(game):
