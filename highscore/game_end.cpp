@@ -4,6 +4,8 @@
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
 #include "platform/notice.h"
+#include "platform/waits.h"
+#include "store/safe_file.h"
 #include "shell/globals.h"
 
 #include <string>
@@ -32,11 +34,23 @@ Next after_game()
         // A damaged table would refuse every result from now on: it is kept for the player under
         // another name, and a fresh table takes its place.
         std::string moved_to;
-        if (!set_aside_damaged_table(moved_to, &error)) {
+        while (!set_aside_damaged_table(moved_to, &error)) {
+            // Another copy of the game storing into it: the result is kept while the player waits.
+            // A window closed meanwhile gets one more short try.
+            if (error == kLockHeld && !window_closed()) {
+                if (ask_to_try_again("Your result", {{kHighscoreFile, error}}) != Retry::give_up) {
+                    continue;
+                }
+                return Next{Screen::menu, 0};
+            }
+            if (window_closed()) {
+                report_not_stored("your result (" + std::to_string(play.score) + " points, " +
+                                      std::to_string(play.lines) + " lines)",
+                                  {{kHighscoreFile, error}});
+                return Next{Screen::quit, 0};
+            }
             return menu_unless_closed(show_notice(
-                kTableError, {kHighscoreError, shown_path(kHighscoreFile),
-                              "It could not be set aside: " + error_text(error),
-                              "Your result was not stored; the file was left as it was."}));
+                kTableError, set_aside_failure_lines(shown_path(kHighscoreFile), error)));
         }
         if (!moved_to.empty() &&
             !show_notice(kTableError,

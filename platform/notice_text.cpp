@@ -3,6 +3,7 @@
 
 #include "store/safe_file.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace
@@ -79,4 +80,22 @@ std::vector<std::string> wrap_text(const std::string& text, std::size_t width)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> not_stored_lines(const std::string& what,
+                                          const std::vector<FileProblem>& problems)
+{
+    std::vector<std::string> lines;
+    for (const FileProblem& p : problems) {
+        lines.push_back(what + " could not be stored in " + shown_path(p.name) + ": " +
+                        error_text(p.error));
+    }
+    return lines;
+}
+
+void report_not_stored(const std::string& what, const std::vector<FileProblem>& problems)
+{
+    for (const std::string& line : not_stored_lines(what, problems)) {
+        std::fprintf(stderr, "brondel: %s\n", line.c_str());
+    }
 }
