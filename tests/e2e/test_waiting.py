@@ -56,6 +56,14 @@ def hold_lock(path):
     return fd
 
 
+def players_files(workdir):
+    """The state files as the player's own (the game runs as nobody)."""
+    for name in os.listdir(workdir):
+        path = os.path.join(workdir, name)
+        if not os.path.islink(path):
+            os.chown(path, 65534, 65534)
+
+
 def settings_item(game):
     menu_item(game, 3)
     game.wait_for("isettings[1]", 0, 116)
@@ -72,7 +80,7 @@ class ResultKept(unittest.TestCase):
                  ("given up", "question", "Escape", False)]
         for what, freed, answer, stored in cases:
             with self.subTest(what), Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE}),
-                                          as_player=True) as game:
+                                          as_player=True, prepare=players_files) as game:
                 name_entry(game)
                 lock = hold_lock(game.workdir)
                 game.press("Return")
@@ -108,7 +116,8 @@ class ResultKept(unittest.TestCase):
                  ("close", "question")]
         for end, when in cases:
             with self.subTest(end=str(end), when=when), Game(
-                    files=dict(QUIET, **{"highscore.dat": LOW_TABLE}), as_player=True) as game:
+                    files=dict(QUIET, **{"highscore.dat": LOW_TABLE}), as_player=True,
+                    prepare=players_files) as game:
                 name_entry(game)
                 lock = hold_lock(game.workdir)
                 game.press("Return")
@@ -136,7 +145,7 @@ class ResultKept(unittest.TestCase):
 class SettingsKept(unittest.TestCase):
     def test_one_store_waits_once_for_both_files_and_keeps_them(self):
         files = dict(QUIET, **{"highscore.dat": LOW_TABLE})
-        with Game(files=files, as_player=True) as game:
+        with Game(files=files, as_player=True, prepare=players_files) as game:
             settings_item(game)
             game.press("Right")  # music: none, then the first track
             game.wait_for("settings_imusic[0]", 0, 163)
@@ -157,7 +166,8 @@ class SettingsKept(unittest.TestCase):
             self.assertEqual(game.wait_exit(), 0)
 
     def test_closed_during_the_wait_it_names_the_settings_and_files(self):
-        with Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE}), as_player=True) as game:
+        with Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE}), as_player=True,
+                  prepare=players_files) as game:
             settings_item(game)
             lock = hold_lock(game.workdir)
             game.press("Escape")
@@ -189,6 +199,7 @@ class SettingNotRead(unittest.TestCase):
             held = {}
 
             def prepare(workdir):
+                players_files(workdir)
                 held["lock"] = hold_lock(os.path.join(workdir, "so.dat"))
 
             files = dict(QUIET, **{"highscore.dat": LOW_TABLE, "so.dat": SHORT_OFF})
