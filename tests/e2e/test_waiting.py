@@ -17,7 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, Image, picture, setting_file  # noqa: E402
-from test_highscore import QUIET, read_table  # noqa: E402
+from test_highscore import QUIET, play_screen, read_table  # noqa: E402
 from test_session_end import LOW_TABLE, menu_item, name_entry  # noqa: E402
 
 
@@ -109,6 +109,28 @@ class ResultKept(unittest.TestCase):
                 game.press("Escape")
                 self.assertEqual(game.wait_exit(), 0)
                 self.assertEqual(game.stderr, "")
+
+    def test_a_table_held_at_the_end_of_a_game_keeps_the_result_too(self):
+        # The table itself held, as by another copy that rewrites it in place: even reading it
+        # at the end of the game waits.
+        with Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE}), as_player=True,
+                  prepare=players_files) as game:
+            menu_item(game, 0)
+            game.wait_for(play_screen)
+            lock = hold_lock(os.path.join(game.workdir, "highscore.dat"))
+            game.press("Escape", hold=0.2)
+            game.wait_for(shows_heading("waiting"), timeout=5)
+            game.wait_for(shows_heading("not saved yet"), timeout=15)
+            os.close(lock)
+            game.press("Return")
+            game.wait_for("background_highscore_type")
+            game.type_text("kim")
+            game.press("Return")
+            game.wait_for_menu(0)
+            rows, _ = read_table(game.state("highscore.dat"))
+            self.assertEqual(rows[0], ("kim", 0, 0))
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
 
     def test_closed_or_signalled_during_the_wait_it_names_what_it_could_not_store(self):
         # (how the game is ended, and whether at the wait or at the question that follows it)
