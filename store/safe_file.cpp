@@ -558,7 +558,11 @@ bool move_aside(const std::string& path, const std::string& suffix, std::string&
 
 void remove_stale_temporaries(const std::string& path)
 {
-    const std::string target = resolve_links(path);
+    int refused = 0;
+    const std::string target = resolve_links(path, &refused);
+    if (refused != 0) {
+        return;
+    }
     const std::string dir = directory_of(target);
     const std::string prefix = temp_prefix(target);
     DIR* d = opendir(dir.c_str());
@@ -648,7 +652,13 @@ StateLock::StateLock(const std::string& path) : StateLock(path, lock_deadline())
 StateLock::StateLock(const std::string& path, LockDeadline deadline)
 {
     ++locks_held;
-    const std::string target = resolve_links(path);
+    // Behind a link that is not followed there is nothing of the player's to lock, and every read
+    // or write of it is refused.
+    int refused = 0;
+    const std::string target = resolve_links(path, &refused);
+    if (refused != 0) {
+        return;
+    }
     folder_ = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ >= 0 && !wait_for_lock(folder_, LOCK_EX, deadline)) {
         held_ = false;
