@@ -18,6 +18,7 @@
 
 #include <allegro.h>
 
+#include <string>
 #include <vector>
 
 Next enter_screen(const Next& next)
@@ -105,11 +106,16 @@ bool init_game(std::string& error)
                                        "on, until the settings are stored."));
     }
     if (!unread.empty()) {
+        const bool music = !store_music_choice;
+        const bool sound = !store_sound_choice;
+        const std::string played = std::string(music ? "the first track" : "") +
+                                   (music && sound ? ", with " : "") +
+                                   (sound ? "the sound effects on" : "");
         show_notice("not read",
                     file_problem_lines("Your settings could not be read from", unread, true,
-                                       "The game plays the first track, with the sound effects "
-                                       "on, in place of what it could not read, and leaves "
-                                       "the file as it is unless you change that setting."));
+                                       "The game plays " + played +
+                                           " in place of what it could not read, and leaves the "
+                                           "file as it is unless you change that setting."));
     }
     if (!table_ready) {
         show_notice("not found", {"highscore.dat is a link to", shown_path(kHighscoreFile),
