@@ -4,6 +4,7 @@
 #include "base/resources.h"
 #include "base/screen.h"
 #include "highscore/table_update.h"
+#include "store/safe_file.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/waits.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -46,17 +48,56 @@ struct StoreFailure {
 };
 StoreFailure store_failure; // guarded by store_mutex
 
-void tell_store_failure()
+StoreFailure take_store_failure()
 {
-    StoreFailure failure;
-    {
-        const std::lock_guard<std::timed_mutex> lock(store_mutex);
-        failure = store_failure;
-        store_failure = StoreFailure{};
-    }
-    // A window being closed has no one left to tell.
-    if (failure.failed && !window_closed()) {
-        tell_not_saved("Your result", {{kHighscoreFile, failure.error}}, failure.unreadable);
+    const std::lock_guard<std::timed_mutex> lock(store_mutex);
+    StoreFailure failure = store_failure;
+    store_failure = StoreFailure{};
+    return failure;
+}
+
+// The result as the player knows it, for standard error.
+std::string result_words()
+{
+    const std::string name(highscore_name, strnlen(highscore_name, kMaxLetters));
+    return "your result (" + (name.empty() ? std::string("name") : name) + ", " +
+           std::to_string(play.score) + " points, " + std::to_string(play.lines) + " lines)";
+}
+
+// The entry is over without a store: the result is given up.
+void give_up_entry()
+{
+    const std::lock_guard<std::timed_mutex> lock(store_mutex);
+    entry_open = false;
+    store_failure = StoreFailure{};
+    std::memset(highscore_name, 0, kMaxLetters);
+}
+
+// Stores the entry until it is stored, fails for good, or the player gives it up. A store that
+// another copy of the game kept waiting keeps the result and asks; a window closed meanwhile gets
+// one more short try, and what it could not store then is named on standard error.
+void finish_entry()
+{
+    for (;;) {
+        const std::string words = result_words();
+        store_entry_in_progress();
+        const StoreFailure failure = take_store_failure();
+        if (!failure.failed) {
+            return;
+        }
+        if (window_closed()) {
+            report_not_stored(words, {{kHighscoreFile, failure.error}});
+            give_up_entry();
+            return;
+        }
+        if (failure.error != kLockHeld) {
+            tell_not_saved("Your result", {{kHighscoreFile, failure.error}}, failure.unreadable);
+            return;
+        }
+        if (ask_to_try_again("Your result", {{kHighscoreFile, failure.error}}) == Retry::give_up) {
+            give_up_entry();
+            return;
+        }
     }
 }
 
@@ -99,13 +140,12 @@ Next new_highscore()
         const int c = name_entry_key();
         // Closing the window must not lose the result: it is stored as Enter would store it.
         if (c < 0) {
-            store_entry_in_progress();
+            finish_entry();
             return Next{Screen::quit, 0};
         }
         if (name_entry_step(c)) {
-            store_entry_in_progress();
-            tell_store_failure();
-            return Next{Screen::menu, 0};
+            finish_entry();
+            return Next{window_closed() ? Screen::quit : Screen::menu, 0};
         }
     }
 }
@@ -133,19 +173,33 @@ void store_new_highscore()
     // The name field is the buffer's text up to its first zero byte: at most 6 letters.
     const std::string name(highscore_name, strnlen(highscore_name, kMaxLetters));
     // A failed write leaves the old table as it was; the entry tells the player, and the game
-    // goes on to the menu all the same.
+    // goes on to the menu all the same. A store that another copy kept waiting keeps the name
+    // for the next try.
     StoreFailure failure;
     failure.failed =
         !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
     store_failure = failure;
-    std::memset(highscore_name, 0, kMaxLetters);
+    if (!failure.failed || failure.error != kLockHeld) {
+        std::memset(highscore_name, 0, kMaxLetters);
+    }
 }
 
 void store_entry_in_progress()
 {
     std::unique_lock<std::timed_mutex> lock(store_mutex, kStoreWait);
     if (lock.owns_lock() && entry_open) {
-        entry_open = false;
         store_new_highscore();
+        // Kept open while the result waits for another copy of the game: not given up yet.
+        entry_open = store_failure.failed && store_failure.error == kLockHeld;
+    }
+}
+
+void store_entry_before_end()
+{
+    const std::string words = result_words();
+    store_entry_in_progress();
+    const StoreFailure failure = take_store_failure();
+    if (failure.failed) {
+        report_not_stored(words, {{kHighscoreFile, failure.error}});
     }
 }

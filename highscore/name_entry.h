@@ -19,8 +19,10 @@ extern int (*name_entry_key)();
 Next init_new_highscore();
 
 // Takes letters until Enter or Escape, stores the result of the game in play, and returns to the
-// main menu with its first item highlighted. When the window is closed the result is stored as
-// Enter would, and the program ends.
+// main menu with its first item highlighted. A result that another copy of the game keeps from
+// being stored in time is kept, and the player chooses to try again or give it up. When the
+// window is closed the result is stored as Enter would, and what could not be stored is named on
+// standard error before the program ends.
 Next new_highscore();
 
 // One key step: a letter (capitals are taken as lower case) while fewer than 6 are typed, or
@@ -33,7 +35,12 @@ bool name_entry_step(int c);
 // tells the player once the store is done. Called with the entry's store lock held, or alone.
 void store_new_highscore();
 
-// For a display that goes away while the entry waits for keys: stores what was typed as Enter
-// would. Any thread may call it; the result is stored once, whoever comes first, and nothing
-// happens outside the entry. Gives up after 2 s if another store holds on.
+// Stores what was typed as Enter would. Any thread may call it; the result is stored once,
+// whoever comes first, and nothing happens outside the entry. Gives up after 2 s if another store
+// holds on. A store that another copy of the game kept waiting leaves the entry open, with its
+// name, for another try.
 void store_entry_in_progress();
+
+// For a display that goes away while the entry is open: store_entry_in_progress, and what could
+// not be stored is named on standard error.
+void store_entry_before_end();

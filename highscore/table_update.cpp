@@ -64,19 +64,21 @@ std::string updated_table(const TableLines& table, const std::string& name, int 
 
 bool store_highscore(const std::string& name, int score, int lines, int* error, bool* unreadable)
 {
-    const StateLock lock(kHighscoreFile);
-    if (!lock.held(error)) {
-        return false;
-    }
-    ReadState state = ReadState::read;
-    const TableLines table = read_table(kHighscoreFile, kCheckLine, &state, error);
-    if (unreadable) {
-        *unreadable = state == ReadState::unreadable;
-    }
-    if (state == ReadState::unreadable) {
-        return false;
-    }
-    return write_file_safely(kHighscoreFile, updated_table(table, name, score, lines), error);
+    return store_locked(
+        kHighscoreFile, lock_deadline(),
+        [&](const StateLock& lock, int* why) {
+            ReadState state = ReadState::read;
+            const TableLines table = read_table(kHighscoreFile, kCheckLine, &state, why);
+            if (unreadable) {
+                *unreadable = state == ReadState::unreadable;
+            }
+            if (state == ReadState::unreadable) {
+                return false;
+            }
+            return write_locked(lock, kHighscoreFile, updated_table(table, name, score, lines),
+                                why);
+        },
+        error);
 }
 
 bool set_aside_damaged_table(std::string& moved_to, int* error)
@@ -99,4 +101,24 @@ bool set_aside_damaged_table(std::string& moved_to, int* error)
     // A table that cannot be written now is made by the next store, as for a missing one.
     write_file_safely(kHighscoreFile, encode_table(kShippedTable));
     return true;
+}
+
+std::vector<std::string> set_aside_failure_lines(const std::string& shown, int error)
+{
+    std::vector<std::string> lines = {kHighscoreError, shown};
+    if (error == kNoNameLeft) {
+        lines.push_back("It could not be set aside: " + std::string(kHighscoreFile) +
+                        kDamagedSuffix + " and the names numbered .2 to ." +
+                        std::to_string(kAsideNames) + " after it are all taken.");
+        lines.push_back("Your result was not stored; the file was left as it was. Move the "
+                        "set-aside tables you no longer want out of the folder, and the next "
+                        "game can set this one aside too.");
+        return lines;
+    }
+    lines.push_back("It could not be moved to " + std::string(kHighscoreFile) + kDamagedSuffix +
+                    " beside it: " + error_text(error));
+    lines.push_back("Your result was not stored; the file was left as it was. Move or mend "
+                    "the file yourself, or let the game write in its folder, and the next game "
+                    "can store its result.");
+    return lines;
 }

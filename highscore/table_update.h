@@ -4,6 +4,7 @@
 #include "highscore/highscore_file.h"
 
 #include <string>
+#include <vector>
 
 // The bytes of the file after a result enters the table. The entries read (at most 14; a line
 // missing from the last one reads as empty) are filled up with empty entries (no name, score 0,
@@ -31,3 +32,8 @@ constexpr const char* kDamagedSuffix = ".damaged";
 // name; it stays empty when the table passes its check by now (another copy of the game put it
 // right). Returns false, with the table where it was and error set, when it cannot be moved.
 bool set_aside_damaged_table(std::string& moved_to, int* error = nullptr);
+
+// What the damaged-table panel says when the table could not be set aside (error as
+// set_aside_damaged_table gives it; shown, the table's path as the player is shown it): what was
+// tried, why it failed, what became of the result and the file, and what the player can do.
+std::vector<std::string> set_aside_failure_lines(const std::string& shown, int error);

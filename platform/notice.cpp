@@ -4,10 +4,12 @@
 #include "platform/keys.h"
 #include "platform/monitor_layout.h"
 #include "store/safe_file.h"
+#include "platform/window_scale.h"
 
 #include <allegro.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace
 {
@@ -203,16 +205,78 @@ void shade(int x, int y, int w, int h)
     solid_mode();
 }
 
+void draw_notice(const std::string& heading, const std::vector<std::string>& paragraphs,
+                 const std::string& hint)
+{
+    acquire_screen();
+    shade(0, 0, kPictureWidth, kPictureHeight);
+    draw_panel(kPanelX, kPanelWidth, kPad, 0, kPictureHeight, heading, paragraphs, hint);
+    release_screen();
+}
+
+// The picture under the waiting panel, while it shows, and the thread whose waits it shows.
+BITMAP* under_wait = nullptr;
+std::thread::id waiting_thread;
+
+void show_lock_wait(bool waiting)
+{
+    // Another thread's store (a lost display's) must not draw behind the game's back.
+    if (std::this_thread::get_id() != waiting_thread || waiting == (under_wait != nullptr)) {
+        return;
+    }
+    if (!waiting) {
+        blit(under_wait, screen, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
+        destroy_bitmap(under_wait);
+        under_wait = nullptr;
+        show_picture();
+        return;
+    }
+    under_wait = create_bitmap_ex(16, kPictureWidth, kPictureHeight);
+    if (!under_wait) {
+        return;
+    }
+    blit(screen, under_wait, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
+    draw_notice("waiting",
+                {"Another copy of the game is storing into your highscores or settings.",
+                 "This one goes on as soon as that one is done."},
+                "Closing the window stops waiting.");
+    show_picture();
+}
+
 } // namespace
 
 bool show_notice(const std::string& heading, const std::vector<std::string>& paragraphs)
 {
-    acquire_screen();
-    shade(0, 0, kPictureWidth, kPictureHeight);
-    draw_panel(kPanelX, kPanelWidth, kPad, 0, kPictureHeight, heading, paragraphs,
-               "Press a key to go on.");
-    release_screen();
+    draw_notice(heading, paragraphs, "Press a key to go on.");
     return wait_key() >= 0;
+}
+
+Retry ask_to_try_again(const std::string& what, const std::vector<FileProblem>& problems)
+{
+    draw_notice("not saved yet",
+                file_problem_lines(what + " could not be stored yet in", problems, false,
+                                   "It is kept until you choose."),
+                "Enter: try again.   Escape: give it up.");
+    // The key that asked for the store, still held, is no answer.
+    hold_back_keys();
+    for (;;) {
+        const int c = wait_key();
+        if (c < 0) {
+            return Retry::closed;
+        }
+        if (c == 13) {
+            return Retry::again;
+        }
+        if (c == 27) {
+            return Retry::give_up;
+        }
+    }
+}
+
+void show_lock_waits()
+{
+    waiting_thread = std::this_thread::get_id();
+    set_lock_wait_shown(show_lock_wait);
 }
 
 PausePanel::PausePanel(PauseCause cause, const PictureArea& area)

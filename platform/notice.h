@@ -6,12 +6,6 @@
 #include <string>
 #include <vector>
 
-// One state file that could not be kept, and why (an errno value, or kNotRegularFile).
-struct FileProblem {
-    const char* name;
-    int error;
-};
-
 // The letter strip of the panel's heading (a-z, 20 x 22 each, on the panel's colour), and the
 // picture of the panels' lettering (three bands of Allegro's bitmap-font grid, ASCII 32 to 126, in
 // the colours of the text, a path and the call to press a key), set by the resource module above
@@ -51,6 +45,19 @@ public:
 private:
     BITMAP* under_;
 };
+
+// What the player makes of a store that could not be done in time.
+enum class Retry { again, give_up, closed };
+
+// The panel for a store that another copy of the game kept waiting (or that failed otherwise, in a
+// list with such a one): what (e.g. "Your result") is not stored yet, where and why, and that it is
+// kept until the player chooses: Enter tries again, Escape gives it up. Other keys do nothing.
+// closed when the window was closed instead.
+Retry ask_to_try_again(const std::string& what, const std::vector<FileProblem>& problems);
+
+// From now on, a wait of the calling thread for another copy's lock that lasts a second puts a
+// panel over the picture that says so, until the wait ends and the picture comes back as it was.
+void show_lock_waits();
 
 // The paragraphs that tell what happened (intro), to which files, why, and what became of them
 // (outro). unreadable says that each file is there but could not be read.

@@ -4,6 +4,7 @@
 #include "store/safe_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -172,4 +173,22 @@ PanelWords pause_words(PauseCause cause)
         break;
     }
     return {"paused", {}, "Press a key to go on."};
+}
+
+std::vector<std::string> not_stored_lines(const std::string& what,
+                                          const std::vector<FileProblem>& problems)
+{
+    std::vector<std::string> lines;
+    for (const FileProblem& p : problems) {
+        lines.push_back(what + " could not be stored in " + shown_path(p.name) + ": " +
+                        error_text(p.error));
+    }
+    return lines;
+}
+
+void report_not_stored(const std::string& what, const std::vector<FileProblem>& problems)
+{
+    for (const std::string& line : not_stored_lines(what, problems)) {
+        std::fprintf(stderr, "brondel: %s\n", line.c_str());
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <allegro.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -81,20 +82,50 @@ void Settings::set_point(int n)
     point = n;
 }
 
+bool store_music_choice = true;
+bool store_sound_choice = true;
+
 void save_settings()
 {
     // The choices stay in force for this run either way, but the player should know that the next
     // run will not have them.
-    std::vector<FileProblem> problems;
-    int error = 0;
-    if (!write_setting("cm.dat", sounds.current_music, &error)) {
-        problems.push_back({"cm.dat", error});
-    }
-    if (!write_setting("so.dat", brondel.sound_on, &error)) {
-        problems.push_back({"so.dat", error});
-    }
-    if (!problems.empty() && !window_closed()) {
-        tell_not_saved("Your settings", problems);
+    struct Due {
+        const char* name;
+        int value;
+        bool store;
+    };
+    std::vector<Due> due = {{"cm.dat", sounds.current_music, store_music_choice},
+                            {"so.dat", brondel.sound_on, store_sound_choice}};
+    for (;;) {
+        // One deadline for the whole store: a copy that holds the folder is waited for once.
+        const LockDeadline deadline = lock_deadline();
+        std::vector<FileProblem> problems;
+        bool kept_waiting = false;
+        for (Due& d : due) {
+            int error = 0;
+            if (!d.store || write_setting(d.name, d.value, &error, deadline)) {
+                d.store = false;
+                continue;
+            }
+            problems.push_back({d.name, error});
+            kept_waiting = kept_waiting || error == kLockHeld;
+        }
+        if (problems.empty()) {
+            return;
+        }
+        if (window_closed()) {
+            report_not_stored("your settings (music " + std::to_string(sounds.current_music) +
+                                  ", sound effects " + (brondel.sound_on == 1 ? "on" : "off") + ")",
+                              problems);
+            return;
+        }
+        if (!kept_waiting) {
+            tell_not_saved("Your settings", problems);
+            return;
+        }
+        if (ask_to_try_again("Your settings", problems) == Retry::give_up) {
+            return;
+        }
     }
 }
 
@@ -122,6 +153,9 @@ std::optional<Next> settings_key_step(int& point)
         point = settings.point_up();
     }
     const bool choose = step_key(KEY_ENTER) || step_key(KEY_SPACE);
+    // A choice the player makes is stored, even over a file that could not be read.
+    const int music = sounds.current_music;
+    const int sound = brondel.sound_on;
     if (step_key(KEY_RIGHT) && point == 0) {
         sounds.music_down();
         show_music();
@@ -146,6 +180,8 @@ std::optional<Next> settings_key_step(int& point)
         sounds.music_up();
         show_music();
     }
+    store_music_choice = store_music_choice || sounds.current_music != music;
+    store_sound_choice = store_sound_choice || brondel.sound_on != sound;
     // Space does not leave: only Enter chooses the leave item.
     if (step_key(KEY_ESC) || (step_key(KEY_ENTER) && point == 2)) {
         save_settings();

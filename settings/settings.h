@@ -36,8 +36,18 @@ Next start_settings(int point);
 // follows the highlight.
 std::optional<Next> settings_key_step(int& point);
 
-// Writes cm.dat, then so.dat. A file that cannot be written keeps its old contents, and the player
-// is told so until a key is pressed; the new choices stay in force until the program ends.
+// Whether leaving the screen stores the music choice and the sound switch: false for one whose file
+// was there at start-up but could not be read, until the player changes that choice, so that the
+// default played in its place is never written over the player's own.
+extern bool store_music_choice;
+extern bool store_sound_choice;
+
+// Writes cm.dat, then so.dat (each as store_music_choice and store_sound_choice allow), waiting for
+// another copy of the game no longer than one file would. A file that cannot be written keeps its
+// old contents, and the player is told so until a key is pressed; one that another copy kept
+// waiting is kept, and the player chooses to try again or give it up. The new choices stay in force
+// until the program ends. With the window closed, what could not be stored is named on standard
+// error.
 void save_settings();
 
 extern Settings settings; // the settings screen's highlight

@@ -29,21 +29,27 @@ int decode_setting(const std::string& line)
     return static_cast<int>(value);
 }
 
-int read_setting(const char* name)
+SettingRead read_setting(const char* name)
 {
     std::string bytes;
-    read_state_file(name, kReadLimit, bytes);
-    return decode_setting(bytes.substr(0, bytes.find('\n')));
+    SettingRead setting;
+    if (read_state_file(name, kReadLimit, bytes, &setting.error) == ReadState::unreadable) {
+        setting.known = false;
+        return setting;
+    }
+    setting.value = decode_setting(bytes.substr(0, bytes.find('\n')));
+    return setting;
 }
 
-bool write_setting(const char* name, int value, int* error)
+bool write_setting(const char* name, int value, int* error, LockDeadline deadline)
 {
     // Another copy of the game reading the file while it is rewritten in place waits for this.
-    const StateLock lock(name);
-    if (!lock.held(error)) {
-        return false;
-    }
-    return write_file_safely(name, encode_setting(value), error);
+    return store_locked(
+        name, deadline,
+        [&](const StateLock& lock, int* why) {
+            return write_locked(lock, name, encode_setting(value), why);
+        },
+        error);
 }
 
 bool ensure_setting_file(const char* name, int value, int* error)

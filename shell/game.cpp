@@ -10,6 +10,7 @@
 #include "platform/session_end.h"
 #include "platform/waits.h"
 #include "play/play_screen.h"
+#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "shell/credits.h"
 #include "shell/globals.h"
@@ -17,6 +18,7 @@
 
 #include <allegro.h>
 
+#include <string>
 #include <vector>
 
 Next enter_screen(const Next& next)
@@ -52,31 +54,42 @@ void run_screens(Next next)
 bool init_game(std::string& error)
 {
     // A display lost while a name is typed must not lose the result.
-    save_before_lost_display = store_entry_in_progress;
+    save_before_lost_display = store_entry_before_end;
     // A write killed half-way leaves its temporary file; the state files themselves are whole.
     for (const char* name : {"highscore.dat", "cm.dat", "so.dat"}) {
         remove_stale_temporaries(name);
     }
-    // A first run starts with track 0 and the effects on. A missing so.dat would read as 0 and
-    // switch the effects off, so the defaults are stored first, as the table is, and read back;
-    // a default that cannot be stored is played with all the same, and the player is told.
-    std::vector<FileProblem> unsaved_defaults;
-    const auto first_setting = [&unsaved_defaults](const char* name, int fallback) {
-        int why = 0;
-        if (ensure_setting_file(name, fallback, &why)) {
-            return read_setting(name);
-        }
-        unsaved_defaults.push_back({name, why});
-        return fallback;
-    };
-    sounds.current_music = valid_music_choice(first_setting("cm.dat", 0));
-    brondel.sound_on = valid_sound_choice(first_setting("so.dat", 1));
-
     if (!load_resources(error)) {
         return false;
     }
+    // From here on the window can say that the game waits for another copy of it.
+    show_lock_waits();
     install_timer();
     const bool table_ready = ensure_highscore_file();
+
+    // A first run starts with track 0 and the effects on. A missing so.dat would read as 0 and
+    // switch the effects off, so the defaults are stored first, as the table is, and read back;
+    // a default that cannot be stored is played with all the same, and the player is told. A file
+    // that is there but cannot be read is played with the default too, and is not stored over
+    // unless the player changes that setting.
+    std::vector<FileProblem> unsaved_defaults;
+    std::vector<FileProblem> unread;
+    const auto first_setting = [&](const char* name, int fallback, bool& store) {
+        int why = 0;
+        if (!ensure_setting_file(name, fallback, &why)) {
+            unsaved_defaults.push_back({name, why});
+            return fallback;
+        }
+        const SettingRead setting = read_setting(name);
+        store = setting.known;
+        if (!setting.known) {
+            unread.push_back({name, setting.error});
+            return fallback;
+        }
+        return setting.value;
+    };
+    sounds.current_music = valid_music_choice(first_setting("cm.dat", 0, store_music_choice));
+    brondel.sound_on = valid_sound_choice(first_setting("so.dat", 1, store_sound_choice));
 
     acquire_screen();
     draw_sprite(screen, background_intro, 0, 0);
@@ -91,6 +104,18 @@ bool init_game(std::string& error)
                                        unsaved_defaults, false,
                                        "The game plays the first track, with the sound effects "
                                        "on, until the settings are stored."));
+    }
+    if (!unread.empty()) {
+        const bool music = !store_music_choice;
+        const bool sound = !store_sound_choice;
+        const std::string played = std::string(music ? "the first track" : "") +
+                                   (music && sound ? ", with " : "") +
+                                   (sound ? "the sound effects on" : "");
+        show_notice("not read",
+                    file_problem_lines("Your settings could not be read from", unread, true,
+                                       "The game plays " + played +
+                                           " in place of what it could not read, and leaves the "
+                                           "file as it is unless you change that setting."));
     }
     if (!table_ready) {
         show_notice("not found", {"highscore.dat is a link to", shown_path(kHighscoreFile),

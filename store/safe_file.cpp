@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -34,6 +35,7 @@ constexpr long kLockLastPollNs = 20'000'000;
 using Clock = std::chrono::steady_clock;
 
 bool (*lock_wait_end_check)() = nullptr;
+void (*lock_wait_shown)(bool waiting) = nullptr;
 // The locks this thread holds: its reads are inside its own store.
 thread_local int locks_held = 0;
 
@@ -158,6 +160,10 @@ bool rewrite_in_place(const std::string& target, const std::string& bytes, int* 
         problem = errno;
     } else if (!S_ISREG(st.st_mode)) {
         problem = kNotRegularFile;
+    } else if (st.st_nlink > 1) {
+        // Another name of the same file may stand in a folder of another user, who made it to
+        // have the game write the player's file for him; a rename replaces only this name.
+        problem = kManyNames;
     } else if (exceeds_size_limit(bytes.size())) {
         problem = EFBIG;
     } else if (static_cast<off_t>(bytes.size()) > st.st_size) {
@@ -204,31 +210,41 @@ int link_problem(const std::string& target)
 
 // Takes flock(fd, how), trying again until deadline, which an end of the game brings forward to
 // kLockGraceMs from when it is first seen. False only when the wait gave up; a file system that
-// keeps no locks counts as locked, as there is nothing to wait for.
+// keeps no locks counts as locked, as there is nothing to wait for. A wait that lasts kLockShowMs
+// is told to lock_wait_shown, and so is its end.
 bool wait_for_lock(int fd, int how, Clock::time_point& deadline)
 {
+    const Clock::time_point started = Clock::now();
+    bool shown = false;
+    const auto done = [&shown](bool locked) {
+        if (shown && lock_wait_shown) {
+            lock_wait_shown(false);
+        }
+        return locked;
+    };
     for (long poll_ns = kLockFirstPollNs;; poll_ns = std::min(2 * poll_ns, kLockLastPollNs)) {
         if (flock(fd, how | LOCK_NB) == 0) {
-            return true;
+            return done(true);
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            return true;
+            return done(true);
         }
         const Clock::time_point now = Clock::now();
         if (lock_wait_end_check && lock_wait_end_check()) {
             deadline = std::min(deadline, now + std::chrono::milliseconds(kLockGraceMs));
         }
         if (now >= deadline) {
-            return false;
+            return done(false);
+        }
+        if (!shown && now - started >= std::chrono::milliseconds(kLockShowMs)) {
+            shown = true;
+            if (lock_wait_shown) {
+                lock_wait_shown(true);
+            }
         }
         const timespec pause = {0, poll_ns};
         nanosleep(&pause, nullptr);
     }
-}
-
-Clock::time_point lock_deadline()
-{
-    return Clock::now() + std::chrono::milliseconds(kLockWaitMs);
 }
 
 // Opens a state file to lock or read it: never through a link, never waiting on a FIFO. A file
@@ -245,30 +261,84 @@ int open_state_file(const std::string& target, bool write_too)
 
 } // namespace
 
-std::string resolve_links(const std::string& path)
+LockDeadline lock_deadline()
 {
-    std::string current = path;
-    for (int i = 0; i < kMaxLinks; ++i) {
+    return Clock::now() + std::chrono::milliseconds(kLockWaitMs);
+}
+
+std::string resolve_links(const std::string& path, int* refused)
+{
+    fail(refused, 0);
+    // The steps still to take, the next one last; a link's own steps take its place.
+    std::vector<std::string> steps;
+    const auto push_steps = [&steps](const std::string& from) {
+        std::vector<std::string> parts;
+        for (std::size_t start = 0; start <= from.size();) {
+            std::size_t slash = from.find('/', start);
+            if (slash == std::string::npos) {
+                slash = from.size();
+            }
+            const std::string part = from.substr(start, slash - start);
+            if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            start = slash + 1;
+        }
+        steps.insert(steps.end(), parts.rbegin(), parts.rend());
+    };
+    const auto join = [](const std::string& folder, const std::string& name) {
+        return folder.empty() ? name : folder == "/" ? "/" + name : folder + "/" + name;
+    };
+    push_steps(path);
+    // Every step taken so far is a folder (or the last name), never a link, so ".." after it
+    // means what the kernel makes of it.
+    std::string done = !path.empty() && path[0] == '/' ? "/" : "";
+    int links = 0;
+    while (!steps.empty()) {
+        const std::string next = join(done, steps.back());
+        steps.pop_back();
         struct stat st;
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !may_follow(current, st)) {
-            return current;
-        }
         char buffer[PATH_MAX];
-        const ssize_t n = readlink(current.c_str(), buffer, sizeof buffer);
-        if (n < 0 || n == static_cast<ssize_t>(sizeof buffer)) {
-            return current;
+        ssize_t n = -1;
+        if (lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (!may_follow(next, st)) {
+                fail(refused, kUntrustedLink);
+            } else if (++links > kMaxLinks) {
+                fail(refused, ELOOP);
+            } else {
+                n = readlink(next.c_str(), buffer, sizeof buffer);
+            }
+            if (n < 0 || n == static_cast<ssize_t>(sizeof buffer)) {
+                // The path goes on from the link not followed, which any use of it then meets.
+                done = next;
+                while (!steps.empty()) {
+                    done = join(done, steps.back());
+                    steps.pop_back();
+                }
+                break;
+            }
+            const std::string link(buffer, static_cast<std::size_t>(n));
+            if (link[0] == '/') {
+                done = "/";
+            }
+            push_steps(link);
+            continue;
         }
-        const std::string link(buffer, static_cast<std::size_t>(n));
-        current = link[0] == '/' ? link : directory_of(current) + "/" + link;
+        done = next;
     }
-    return current;
+    return done.empty() ? "." : done;
 }
 
 ReadState read_state_file(const std::string& path, std::size_t limit, std::string& bytes,
                           int* error)
 {
     bytes.clear();
-    const std::string target = resolve_links(path);
+    int refused = 0;
+    const std::string target = resolve_links(path, &refused);
+    if (refused != 0) {
+        fail(error, refused);
+        return ReadState::unreadable;
+    }
     Clock::time_point deadline = lock_deadline();
     int fd = -1;
     struct stat st;
@@ -333,16 +403,42 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
     return too_long ? ReadState::too_long : ReadState::read;
 }
 
-bool write_file_safely(const std::string& path, const std::string& bytes, int* error)
+namespace
 {
-    const std::string target = resolve_links(path);
-    if (const int problem = link_problem(target)) {
-        return fail(error, problem);
+
+// rename, refusing to replace: renameat2 where the file system has it; elsewhere a second link,
+// which a name that is taken refuses just as well, and then the old name goes. -1 with errno set
+// (EEXIST for a name taken) when nothing moved.
+int rename_without_replacing(const std::string& from, const std::string& to)
+{
+    int moved = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        moved = link(from.c_str(), to.c_str());
+        if (moved == 0 && unlink(from.c_str()) != 0) {
+            const int why = errno;
+            unlink(to.c_str());
+            errno = why;
+            return -1;
+        }
+    }
+    return moved;
+}
+
+// write_file_safely; with replace false, only while nothing has the name (EEXIST otherwise).
+bool write_state(const std::string& path, const std::string& bytes, int* error, bool replace)
+{
+    int refused = 0;
+    const std::string target = resolve_links(path, &refused);
+    if (refused != 0) {
+        return fail(error, refused);
     }
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) {
         return fail(error, errno);
+    }
+    if (exists && !replace) {
+        return fail(error, EEXIST);
     }
     if (exists && !S_ISREG(st.st_mode)) {
         return fail(error, S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
@@ -371,7 +467,8 @@ bool write_file_safely(const std::string& path, const std::string& bytes, int* e
     }
     // The rename happens while the lock is held, so a clean-up never sees the file unlocked
     // under its temporary name.
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    if (ok && (replace ? rename(temp.c_str(), target.c_str())
+                       : rename_without_replacing(temp, target)) != 0) {
         ok = fail(error, errno);
     }
     if (!ok) {
@@ -385,6 +482,37 @@ bool write_file_safely(const std::string& path, const std::string& bytes, int* e
     // Sync the directory too, so the rename itself survives a power cut.
     sync_directory(target);
     return true;
+}
+
+} // namespace
+
+bool write_file_safely(const std::string& path, const std::string& bytes, int* error)
+{
+    return write_state(path, bytes, error, true);
+}
+
+bool write_locked(const StateLock& lock, const std::string& path, const std::string& bytes,
+                  int* error)
+{
+    return write_state(path, bytes, error, !lock.covers_nothing());
+}
+
+bool store_locked(const std::string& path, LockDeadline deadline,
+                  const std::function<bool(const StateLock& lock, int* error)>& store, int* error)
+{
+    for (int round = 0;; ++round) {
+        const StateLock lock(path, deadline);
+        if (!lock.held(error)) {
+            return false;
+        }
+        int why = 0;
+        if (store(lock, &why)) {
+            return true;
+        }
+        if (why != EEXIST || !lock.covers_nothing() || round > 0) {
+            return fail(error, why);
+        }
+    }
 }
 
 bool write_if_absent(const std::string& path, const std::string& bytes, int* error)
@@ -403,7 +531,11 @@ bool write_if_absent(const std::string& path, const std::string& bytes, int* err
 bool move_aside(const std::string& path, const std::string& suffix, std::string& moved_to,
                 int* error)
 {
-    const std::string target = resolve_links(path);
+    int refused = 0;
+    const std::string target = resolve_links(path, &refused);
+    if (refused != 0) {
+        return fail(error, refused);
+    }
     struct stat st;
     if (lstat(target.c_str(), &st) != 0) {
         return fail(error, errno);
@@ -411,22 +543,9 @@ bool move_aside(const std::string& path, const std::string& suffix, std::string&
     if (!S_ISREG(st.st_mode)) {
         return fail(error, kNotRegularFile);
     }
-    constexpr int kAsideNames = 1000;
     for (int n = 1; n <= kAsideNames; ++n) {
         const std::string name = target + suffix + (n > 1 ? "." + std::to_string(n) : "");
-        // A rename that refuses to replace, where the file system has one; elsewhere a second
-        // link, which is refused by a name that is taken just as well, and then the old name
-        // goes.
-        int moved = renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            moved = link(target.c_str(), name.c_str());
-            if (moved == 0 && unlink(target.c_str()) != 0) {
-                const int why = errno;
-                unlink(name.c_str());
-                return fail(error, why);
-            }
-        }
-        if (moved == 0) {
+        if (rename_without_replacing(target, name) == 0) {
             moved_to = name;
             return true;
         }
@@ -434,12 +553,16 @@ bool move_aside(const std::string& path, const std::string& suffix, std::string&
             return fail(error, errno);
         }
     }
-    return fail(error, EEXIST);
+    return fail(error, kNoNameLeft);
 }
 
 void remove_stale_temporaries(const std::string& path)
 {
-    const std::string target = resolve_links(path);
+    int refused = 0;
+    const std::string target = resolve_links(path, &refused);
+    if (refused != 0) {
+        return;
+    }
     const std::string dir = directory_of(target);
     const std::string prefix = temp_prefix(target);
     DIR* d = opendir(dir.c_str());
@@ -489,6 +612,10 @@ std::string error_text(int error)
     case kLockHeld:
         return "Another copy of the game is using it, and did not let go of it within " +
                std::to_string(kLockWaitMs / 1000) + " seconds.";
+    case kManyNames:
+        return "It has another name as well (a hard link), so it was not rewritten in place.";
+    case kNoNameLeft:
+        return "All " + std::to_string(kAsideNames) + " names it could be moved to are taken.";
     default:
         return std::string(std::strerror(error)) + ".";
     }
@@ -515,11 +642,23 @@ void set_lock_wait_end_check(bool (*ending)())
     lock_wait_end_check = ending;
 }
 
-StateLock::StateLock(const std::string& path)
+void set_lock_wait_shown(void (*shown)(bool waiting))
+{
+    lock_wait_shown = shown;
+}
+
+StateLock::StateLock(const std::string& path) : StateLock(path, lock_deadline()) {}
+
+StateLock::StateLock(const std::string& path, LockDeadline deadline)
 {
     ++locks_held;
-    const std::string target = resolve_links(path);
-    Clock::time_point deadline = lock_deadline();
+    // Behind a link that is not followed there is nothing of the player's to lock, and every read
+    // or write of it is refused.
+    int refused = 0;
+    const std::string target = resolve_links(path, &refused);
+    if (refused != 0) {
+        return;
+    }
     folder_ = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ >= 0 && !wait_for_lock(folder_, LOCK_EX, deadline)) {
         held_ = false;

@@ -2,7 +2,9 @@
 // a read, merge and write one step for every copy of the game.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // What a read of a state file found. A file that is there but cannot be read is never taken for a
@@ -16,14 +18,27 @@ enum class ReadState { read, too_long, missing, unreadable };
 constexpr int kNotRegularFile = -1;
 constexpr int kUntrustedLink = -2;
 constexpr int kLockHeld = -3;
+// A file with more than one name, which is never rewritten in place.
+constexpr int kManyNames = -4;
+// move_aside found every one of its kAsideNames names taken.
+constexpr int kNoNameLeft = -5;
 
-// The file a state file's name leads to: the name itself, or the end of its chain of symbolic
-// links (a relative link counts from the link's folder). A dangling link leads to the missing file
-// it names. A link in a folder that anyone may write to and only owners may delete from (the
-// sticky bit, as /tmp) is followed only when it is the player's own or the folder owner's: any
-// other user could have planted it there to have the game write where that user may not. The
-// chain stops at such a link, and the path returned is the link itself.
-std::string resolve_links(const std::string& path);
+// When a wait for a lock gives up. A store of several files shares one, so it never waits longer
+// than one file would.
+using LockDeadline = std::chrono::steady_clock::time_point;
+LockDeadline lock_deadline(); // kLockWaitMs from now
+
+constexpr int kAsideNames = 1000; // the names move_aside tries: suffix, then .2 to .1000
+
+// The file a state file's name leads to: the name itself, or the file reached by following every
+// symbolic link on the way, in the folders above it as well as the last name (a relative link
+// counts from the link's folder). A dangling link leads to the missing file it names. A link in a
+// folder that anyone may write to and only owners may delete from (the sticky bit, as /tmp) is
+// followed only when it is the player's own or the folder owner's, whatever the system's own
+// setting says: any other user could have planted it there to have the game write where that user
+// may not. The walk stops at such a link, refused (when given) receives kUntrustedLink (or ELOOP
+// for a chain too long), and the path returned goes on from the link itself.
+std::string resolve_links(const std::string& path, int* refused = nullptr);
 
 // Reads at most limit bytes of the regular file at path (links followed as resolve_links does)
 // into bytes, sharing the state file's lock (see StateLock) so that a store rewriting it in place
@@ -44,6 +59,23 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
 // the old file untouched and error (when given) set as for read_state_file, when anything fails.
 bool write_file_safely(const std::string& path, const std::string& bytes, int* error = nullptr);
 
+class StateLock;
+
+// write_file_safely for a store under lock. Where the lock holds nothing (a missing file in a
+// folder that may not be read), the file is made only while nothing has its name yet: of two
+// copies making it at once, the later one fails with EEXIST and stores again, under a lock that
+// now has a file to hold, so neither result is lost.
+bool write_locked(const StateLock& lock, const std::string& path, const std::string& bytes,
+                  int* error = nullptr);
+
+// One store of a state file: takes its lock (waiting until deadline at most) and runs store, which
+// reads, merges and writes with write_locked. When another copy made the missing file meanwhile,
+// store runs once more under a new lock, and reads that copy's file. False, with error set, when
+// the lock was not had or store failed.
+bool store_locked(const std::string& path, LockDeadline deadline,
+                  const std::function<bool(const StateLock& lock, int* error)>& store,
+                  int* error = nullptr);
+
 // Ships a default: writes bytes to path with write_file_safely when nothing at all has that name.
 // A file that exists keeps whatever it holds. A symbolic link to a missing file is left alone
 // too: it may name a disk that is not mounted, or a file moved away, and a fresh file there would
@@ -52,9 +84,10 @@ bool write_file_safely(const std::string& path, const std::string& bytes, int* e
 bool write_if_absent(const std::string& path, const std::string& bytes, int* error = nullptr);
 
 // Moves the regular file that path leads to out of the way, beside it, under its name with suffix
-// added, or with ".2", ".3" ... after that when the name is taken. Nothing is ever written over,
-// and nothing is removed. moved_to receives the new name (as a path like the file's). Returns
-// false, with error set as for read_state_file, when the file cannot be moved.
+// added, or with ".2", ".3" ... up to kAsideNames after that when the name is taken. Nothing is
+// ever written over, and nothing is removed. moved_to receives the new name (as a path like the
+// file's). Returns false, with error set as for read_state_file (kNoNameLeft when every name was
+// taken), when the file cannot be moved.
 bool move_aside(const std::string& path, const std::string& suffix, std::string& moved_to,
                 int* error = nullptr);
 
@@ -74,8 +107,14 @@ std::string home_as_tilde(const std::string& path);
 // store about to get its turn still gets it, and the game ends within a second. None by default.
 void set_lock_wait_end_check(bool (*ending)());
 
+// Told on the waiting thread when a wait for another copy's lock has lasted kLockShowMs (waiting
+// true), and again when that wait ends (false), so the window can say why the game stands still.
+// None by default.
+void set_lock_wait_shown(void (*shown)(bool waiting));
+
 constexpr int kLockWaitMs = 10000; // how long a store waits for another copy of the game
 constexpr int kLockGraceMs = 800;  // how much longer a wait goes on once the game is to end
+constexpr int kLockShowMs = 1000;  // how long a wait goes on unseen
 
 // While alive, holds the exclusive advisory lock of the state file at path, for a store that
 // reads, merges and writes as one step; every other copy of the game waits for it, and a read
@@ -90,6 +129,7 @@ class StateLock
 {
 public:
     explicit StateLock(const std::string& path);
+    StateLock(const std::string& path, LockDeadline deadline);
     ~StateLock();
     StateLock(const StateLock&) = delete;
     StateLock& operator=(const StateLock&) = delete;
@@ -103,6 +143,9 @@ public:
         }
         return held_;
     }
+
+    // True when there was nothing to lock: see write_locked.
+    bool covers_nothing() const { return folder_ < 0 && file_ < 0; }
 
 private:
     int folder_ = -1;

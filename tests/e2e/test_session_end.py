@@ -2,8 +2,8 @@
 """End to end: the game's session ending under it. The X server goes away (killed, as at the end
 of a desktop session) on every screen: the game ends with status 1 and one line, never a crash,
 and a name being typed is stored first. SIGTERM and SIGHUP (a logout), SIGINT and SIGQUIT (the
-terminal) end the game as the close button does, also while a store waits for another copy of the
-game, which is given up after a while with a panel.
+terminal) end the game as the close button does (test_waiting.py has them during a wait for another
+copy of the game).
 
 BRONDEL_DISPLAY_LOSS_RUNS=20 repeats each screen's case that many times (default 1)."""
 
@@ -131,54 +131,6 @@ class EndSignals(unittest.TestCase):
                     self.assertEqual(stored[0], ("kim", 0, 0))
                 else:
                     self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
-
-
-def hold_folder_lock(game):
-    """Takes the lock another copy of the game would hold while it stores, and returns its file."""
-    fd = os.open(game.workdir, os.O_RDONLY | os.O_DIRECTORY)
-    fcntl.flock(fd, fcntl.LOCK_EX)
-    return fd
-
-
-class LockHeldElsewhere(unittest.TestCase):
-    """Enter is pressed in the name entry while another copy holds the table's lock."""
-
-    def test_the_close_button_and_signals_end_the_wait_within_a_second(self):
-        for end in ("close", signal.SIGTERM, signal.SIGINT):
-            with self.subTest(end=str(end)), Game(
-                    files=dict(QUIET, **{"highscore.dat": LOW_TABLE})) as game:
-                name_entry(game)
-                lock = hold_folder_lock(game)
-                game.press("Return")
-                time.sleep(0.5)
-                started = time.monotonic()
-                if end == "close":
-                    game.close_window()
-                    expected = 0
-                else:
-                    game.signal(end)
-                    expected = -end
-                self.assertEqual(game.wait_exit(timeout=5), expected, game.stderr)
-                self.assertLess(time.monotonic() - started, 1.5)
-                os.close(lock)
-                self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
-
-    def test_a_store_gives_up_after_ten_seconds_and_says_so(self):
-        with Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE})) as game:
-            name_entry(game)
-            lock = hold_folder_lock(game)
-            game.press("Return")
-            started = time.monotonic()
-            # The panel's lavender frame, at the left of the screen's middle.
-            game.wait_for(lambda image: image.pixel(17, 250) == (90, 101, 173), timeout=15)
-            self.assertGreater(time.monotonic() - started, 9)
-            os.close(lock)
-            self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
-            game.press("space")
-            game.wait_for_menu(0)
-            game.press("Escape")
-            self.assertEqual(game.wait_exit(), 0)
-            self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
 
 
 if __name__ == "__main__":

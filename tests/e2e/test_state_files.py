@@ -5,6 +5,7 @@ settings that cannot be saved, a dangling link, an unreadable table, and FIFOs i
 files."""
 
 import os
+import stat
 import sys
 import unittest
 
@@ -150,9 +151,14 @@ class StateFilesTest(unittest.TestCase):
 
         with Game(files={"cm.dat": None, "so.dat": None, "highscore.dat": None},
                   prepare=fifos) as game:
+            # The settings cannot be read: the defaults play, and the panel says so once.
+            game.wait_for(notice_shown)
+            game.press("space")
             game.wait_for_menu(0)
             game.press("Escape")
             self.assertEqual(game.wait_exit(), 0)
+            for name in ("cm.dat", "so.dat"):
+                self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(game.workdir, name)).st_mode))
 
 
 if __name__ == "__main__":

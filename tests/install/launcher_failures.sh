@@ -94,6 +94,32 @@ check "a file in the directory's place" 1 "^brondel: cannot use $work/base/brond
 check "a directory that cannot be made" 1 "^brondel: cannot create /proc/brondel-test/brondel: " "" \
     env -u DISPLAY XDG_DATA_HOME=/proc/brondel-test "$launcher"
 
+# Links another user planted in a shared sticky folder are never followed to the player's folder,
+# whatever fs.protected_symlinks says; the player's own are.
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    chmod 755 "$work"
+    mkdir -m 1777 "$work/st"
+    mkdir -m 777 "$work/theirs"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c \
+        "ln -s '$work/theirs' '$work/st/brondel' && ln -s '$work/theirs' '$work/st/d'"
+    check "the data folder a link of another user in a shared folder" 1 \
+        "^brondel: cannot use $work/st/brondel: $work/st/brondel is a link that another user made" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/st" "$launcher"
+    check "a link of another user above the data folder" 1 \
+        "^brondel: cannot use $work/st/d/x/brondel: $work/st/d is a link that another user made" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/st/d/x" "$launcher"
+    [ -z "$(find "$work/theirs" -mindepth 1)" ] ||
+        { echo "FAIL: something was made through another user's link" >&2; failed=1; }
+    mkdir "$work/mine"
+    ln -s "$work/mine" "$work/st/own"
+    check "the player's own link in a shared folder" 1 "^brondel: no display" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/st/own" "$launcher"
+    [ -L "$work/mine/brondel/images.dat" ] ||
+        { echo "FAIL: the player's own link was not followed" >&2; failed=1; }
+else
+    echo "skip: links of another user need root to plant (running as $(id -un))"
+fi
+
 rm "$root/share/brondel/sounds.dat"
 check "a resource file missing" 1 "^brondel: .*/share/brondel/sounds.dat is missing$" "" \
     env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher"

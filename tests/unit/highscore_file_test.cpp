@@ -402,3 +402,38 @@ TEST(HighscoreFile, ReadingTheFile)
     EXPECT_EQ(count_lines(file_bytes(kHighscoreFile)), 43);
     unlink(kHighscoreFile);
 }
+
+TEST(HighscoreSetAside, WithEveryNameTakenThePlayerIsToldWhatWasTriedAndWhatToDo)
+{
+    // After 1,000 damaged tables set aside, a thousand and first has no name left.
+    std::vector<std::string> taken;
+    for (int n = 1; n <= kAsideNames; ++n) {
+        taken.push_back(std::string(kHighscoreFile) + kDamagedSuffix +
+                        (n > 1 ? "." + std::to_string(n) : ""));
+        put_file(taken.back(), "older");
+    }
+    // The shipped table with a wrong check line.
+    const std::string shipped = encode_table(kShippedTable);
+    const std::string damaged =
+        shipped.substr(0, shipped.size() - kCheckWidth - 1) + encode_number(1, kCheckWidth);
+    put_file(kHighscoreFile, damaged);
+    std::string moved_to;
+    int error = 0;
+    EXPECT_FALSE(set_aside_damaged_table(moved_to, &error));
+    EXPECT_EQ(error, kNoNameLeft);
+    EXPECT_TRUE(file_bytes(kHighscoreFile) == damaged) << "left where it was";
+    EXPECT_EQ(file_bytes(taken.back()), "older") << "nothing written over";
+
+    std::string said;
+    for (const std::string& line : set_aside_failure_lines("~/highscore.dat", error)) {
+        said += line + "\n";
+    }
+    for (const char* words : {"highscore.dat.damaged", ".2 to .1000", "are all taken",
+                              "Your result was not stored", "Move the set-aside tables"}) {
+        EXPECT_NE(said.find(words), std::string::npos) << words << " missing from:\n" << said;
+    }
+    for (const std::string& name : taken) {
+        unlink(name.c_str());
+    }
+    unlink(kHighscoreFile);
+}

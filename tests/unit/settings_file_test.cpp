@@ -51,10 +51,10 @@ TEST(SettingsFile, Reading)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         put_file("cm.dat", c.bytes);
-        EXPECT_EQ(read_setting("cm.dat"), c.value);
+        EXPECT_EQ(read_setting("cm.dat").value, c.value);
     }
     unlink("cm.dat");
-    EXPECT_EQ(read_setting("cm.dat"), 0) << "a missing file reads as 0";
+    EXPECT_EQ(read_setting("cm.dat").value, 0) << "a missing file reads as 0";
 }
 
 TEST(SettingsFile, OutOfRangeValuesReadAsZero)
@@ -73,9 +73,9 @@ TEST(SettingsFile, WriteRoundTripAndNoLeftovers)
 {
     ASSERT_TRUE(write_setting("so.dat", 1));
     EXPECT_EQ(file_bytes("so.dat"), encode_setting(1));
-    EXPECT_EQ(read_setting("so.dat"), 1);
+    EXPECT_EQ(read_setting("so.dat").value, 1);
     ASSERT_TRUE(write_setting("so.dat", 0));
-    EXPECT_EQ(read_setting("so.dat"), 0);
+    EXPECT_EQ(read_setting("so.dat").value, 0);
     // Only the file itself is left behind: no temporary file.
     EXPECT_EQ(system("test $(ls -A | grep -c '^so.dat') -eq 1"), 0);
     unlink("so.dat");

@@ -241,8 +241,8 @@ TEST_F(SettingsScreen, AVisitShowsAndSavesWhatChanged)
     EXPECT_EQ(next, (Next{Screen::menu, 3}));
     EXPECT_EQ(file_bytes("cm.dat"), encode_setting(4));
     EXPECT_EQ(file_bytes("so.dat"), encode_setting(0));
-    EXPECT_EQ(read_setting("cm.dat"), 4);
-    EXPECT_EQ(read_setting("so.dat"), 0);
+    EXPECT_EQ(read_setting("cm.dat").value, 4);
+    EXPECT_EQ(read_setting("so.dat").value, 0);
 }
 
 TEST_F(SettingsScreen, PausesAfterUpAndAfterChangesOnly)

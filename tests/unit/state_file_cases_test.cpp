@@ -227,7 +227,7 @@ TEST(StateFileCases, ReadingNeverWaitsAndStopsAtWhatATableHolds)
             ReadState state = ReadState::read;
             read_table(kHighscoreFile, kTableLines, &state);
             const bool ok = state == c.state && play.is_highscore_valid() == c.valid &&
-                            read_setting("cm.dat") == 0;
+                            read_setting("cm.dat").value == 0;
             return ok ? 0 : 1;
         });
         EXPECT_EQ(status, 0) << "1: wrong result; 142: it hung";

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -69,6 +70,71 @@ int as_player(const std::function<int()>& body)
 }
 
 const std::string kOld = encode_table(kShippedTable);
+
+std::string in_folder(const std::string& name)
+{
+    return std::string(kFolder) + "/" + name;
+}
+
+// While alive, the kernel's own protection (fs.protected_symlinks or fs.protected_hardlinks) is
+// off, so that only the game's rule stands between the player and a planted link; the setting is
+// put back as it was. Only root can change it: for anyone else nothing changes.
+class KernelProtectionOff
+{
+public:
+    explicit KernelProtectionOff(const char* name) : path_(std::string("/proc/sys/fs/") + name)
+    {
+        if (as_root() && read(was_)) {
+            write("0");
+        }
+    }
+    ~KernelProtectionOff()
+    {
+        if (!was_.empty()) {
+            write(was_);
+        }
+    }
+    KernelProtectionOff(const KernelProtectionOff&) = delete;
+    KernelProtectionOff& operator=(const KernelProtectionOff&) = delete;
+
+private:
+    bool read(std::string& value)
+    {
+        FILE* f = std::fopen(path_.c_str(), "r");
+        char buffer[16] = {};
+        const bool ok = f && std::fgets(buffer, sizeof buffer, f);
+        if (f) {
+            std::fclose(f);
+        }
+        value = ok ? buffer : "";
+        return ok;
+    }
+    void write(const std::string& value)
+    {
+        if (FILE* f = std::fopen(path_.c_str(), "w")) {
+            std::fputs(value.c_str(), f);
+            std::fclose(f);
+        }
+    }
+
+    std::string path_;
+    std::string was_;
+};
+
+// Runs body in a child as uid (under root only), in the folder; returns the exit status.
+int as_user(uid_t uid, const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(kFolder) != 0 || (as_root() && (setgid(uid) != 0 || setuid(uid) != 0))) {
+            _exit(101);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 } // namespace
 
@@ -145,6 +211,136 @@ TEST(StateFileSharing, LinksAreFollowedOnlyWhereNoOtherUserCouldHavePlantedThem)
     rmdir(kFolder);
 }
 
+TEST(StateFileSharing, LinksAreJudgedOnEveryStepOfThePath)
+{
+    // The player's cm.dat leads through st/d, a link in a sticky folder that anyone may write to,
+    // into a folder "theirs", whose cm.dat leads back to a file of the player's: whoever made d
+    // could have the game write the player's file for him.
+    const KernelProtectionOff off("protected_symlinks");
+    enum Owner { the_player, another_user, the_folders_owner };
+    const struct {
+        const char* what;
+        mode_t shared;
+        Owner d_owner;
+        bool followed;
+    } cases[] = {
+        {"sticky shared folder, the player's link on the way", 01777, the_player, true},
+        {"sticky shared folder, the folder owner's link on the way", 01777, the_folders_owner,
+         true},
+        {"sticky shared folder, another user's link on the way", 01777, another_user, false},
+        {"shared folder without the sticky bit, another user's link", 0777, another_user, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!as_root() && c.d_owner != the_player) {
+            std::printf("skipped (only root can make a link of another user): %s\n", c.what);
+            continue;
+        }
+        fresh_folder(0777);
+        for (const char* folder : {"st", "theirs", "mine"}) {
+            ASSERT_EQ(mkdir(in_folder(folder).c_str(), 0700), 0);
+        }
+        chmod(in_folder("st").c_str(), c.shared);
+        chmod(in_folder("theirs").c_str(), 0777);
+        put_file(in_folder("mine/victim"), encode_setting(3), 0644);
+        ASSERT_EQ(symlink("../mine/victim", in_folder("theirs/cm.dat").c_str()), 0);
+        ASSERT_EQ(symlink("../theirs", in_folder("st/d").c_str()), 0);
+        ASSERT_EQ(symlink("st/d/cm.dat", in_folder("cm.dat").c_str()), 0);
+        if (as_root()) {
+            const uid_t d_owner = c.d_owner == the_player     ? player()
+                                  : c.d_owner == another_user ? kOtherUser
+                                                              : geteuid();
+            ASSERT_EQ(chown(in_folder("mine").c_str(), player(), player()), 0);
+            ASSERT_EQ(chown(in_folder("mine/victim").c_str(), player(), player()), 0);
+            ASSERT_EQ(lchown(in_folder("cm.dat").c_str(), player(), player()), 0);
+            ASSERT_EQ(lchown(in_folder("st/d").c_str(), d_owner, d_owner), 0);
+            ASSERT_EQ(chown(in_folder("theirs").c_str(), kOtherUser, kOtherUser), 0);
+            ASSERT_EQ(lchown(in_folder("theirs/cm.dat").c_str(), kOtherUser, kOtherUser), 0);
+        }
+        const int status = as_player([&] {
+            const SettingRead read = read_setting("cm.dat");
+            int write_error = 0;
+            const bool written = write_setting("cm.dat", 2, &write_error);
+            if (c.followed) {
+                return read.known && read.value == 3 && written ? 0 : 1;
+            }
+            return !read.known && read.error == kUntrustedLink && !written &&
+                           write_error == kUntrustedLink
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(status, 0) << "1: a link that should be followed was not; 2: the reverse";
+        EXPECT_EQ(file_bytes(in_folder("mine/victim")), encode_setting(c.followed ? 2 : 3));
+        struct stat st;
+        EXPECT_EQ(lstat(in_folder("cm.dat").c_str(), &st) == 0 && S_ISLNK(st.st_mode), true);
+    }
+    fresh_folder(0700);
+    rmdir(kFolder);
+}
+
+TEST(StateFileSharing, AFileWithAnotherNameIsNeverRewrittenInPlace)
+{
+    // A table the player may write, in a folder that takes no new file: the one case where the
+    // game rewrites a file in place, and so writes every name the file has.
+    const KernelProtectionOff off("protected_hardlinks");
+    enum Second { none, the_players, another_users };
+    const struct {
+        const char* what;
+        Second second;
+    } cases[] = {
+        {"one name", none},
+        {"a second name the player made", the_players},
+        {"a second name another user made in a folder of his", another_users},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!as_root() && c.second == another_users) {
+            std::printf("skipped (only root can act as another user): %s\n", c.what);
+            continue;
+        }
+        fresh_folder(0777);
+        for (const char* folder : {"mine", "shared"}) {
+            ASSERT_EQ(mkdir(in_folder(folder).c_str(), 0777), 0);
+        }
+        put_file(in_folder("mine/highscore.dat"), kOld, 0644);
+        if (as_root()) {
+            ASSERT_EQ(chown(in_folder("mine").c_str(), player(), player()), 0);
+            ASSERT_EQ(chown(in_folder("mine/highscore.dat").c_str(), player(), player()), 0);
+            ASSERT_EQ(chown(in_folder("shared").c_str(), kOtherUser, kOtherUser), 0);
+        }
+        // The table is stored where the second name is, or in the player's folder itself.
+        std::string where = "mine";
+        if (c.second == the_players) {
+            ASSERT_EQ(as_player([] { return link("mine/highscore.dat", "mine/copy"); }), 0);
+        } else if (c.second == another_users) {
+            ASSERT_EQ(as_user(kOtherUser,
+                              [] { return link("mine/highscore.dat", "shared/highscore.dat"); }),
+                      0)
+                << "the other user could not make a second name";
+            where = "shared";
+        }
+        chmod(in_folder(where).c_str(), 0555);
+        const int status = as_player([&] {
+            int error = 0;
+            if (chdir(where.c_str()) != 0) {
+                return 3;
+            }
+            const bool stored = store_highscore("x", 99999, 1, &error);
+            if (c.second == none) {
+                return stored ? 0 : 1;
+            }
+            return !stored && error == kManyNames ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << "1: a file of one name was not rewritten; 2: one of two was";
+        if (c.second != none) {
+            EXPECT_EQ(file_bytes(in_folder("mine/highscore.dat")), kOld);
+        }
+        chmod(in_folder(where).c_str(), 0777);
+    }
+    fresh_folder(0700);
+    rmdir(kFolder);
+}
+
 TEST(StateFileSharing, AReaderNeverSeesATableRewrittenInPlaceHalfDone)
 {
     // A shared table: the file may be written, the folder takes no new file, so every store
@@ -193,42 +389,63 @@ TEST(StateFileSharing, AReaderNeverSeesATableRewrittenInPlaceHalfDone)
 
 TEST(StateFileSharing, TwoCopiesInAFolderThatCannotBeReadLoseNoResult)
 {
-    // The folder may be written and entered, not listed: it cannot be opened to lock, and the
-    // file's own lock must keep the two copies apart.
-    constexpr int kEach = 60;
-    fresh_folder(0777);
-    put_file(std::string(kFolder) + "/highscore.dat", kOld, 0666);
-    if (as_root()) {
-        ASSERT_EQ(chown(kFolder, kNobody, kNobody), 0);
-    }
-    chmod(kFolder, 0300);
-    pid_t copies[2];
-    for (int copy = 0; copy < 2; ++copy) {
-        copies[copy] = fork();
-        ASSERT_GE(copies[copy], 0);
-        if (copies[copy] == 0) {
-            _exit(as_player([copy] {
-                bool all = true;
-                for (int i = 0; i < kEach; ++i) {
-                    all = store_highscore(copy ? "b" : "a", 10000 + 2 * i + copy, i) && all;
+    // The folder may be written and entered, not listed: it cannot be opened to lock. The file's
+    // own lock keeps the two copies apart; with no file yet, the first copy to make it wins and
+    // the other stores again into what it made. Stores of a missing table start together, at a
+    // moment both copies wait for, so that they meet.
+    const struct {
+        const char* what;
+        bool table;
+        int rounds;
+        int each;
+    } cases[] = {
+        {"table present", true, 1, 60},
+        {"no table yet", false, 30, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int lost = 0;
+        for (int round = 0; round < c.rounds; ++round) {
+            fresh_folder(0777);
+            if (c.table) {
+                put_file(std::string(kFolder) + "/highscore.dat", kOld, 0666);
+            }
+            if (as_root()) {
+                ASSERT_EQ(chown(kFolder, kNobody, kNobody), 0);
+            }
+            chmod(kFolder, 0300);
+            const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            pid_t copies[2];
+            for (int copy = 0; copy < 2; ++copy) {
+                copies[copy] = fork();
+                ASSERT_GE(copies[copy], 0);
+                if (copies[copy] == 0) {
+                    _exit(as_player([copy, start, &c] {
+                        while (std::chrono::steady_clock::now() < start) {
+                        }
+                        bool all = true;
+                        for (int i = 0; i < c.each; ++i) {
+                            all = store_highscore(copy ? "b" : "a", 10000 + 2 * i + copy, i) && all;
+                        }
+                        return all ? 0 : 1;
+                    }));
                 }
-                return all ? 0 : 1;
-            }));
+            }
+            for (const pid_t pid : copies) {
+                int status = 0;
+                waitpid(pid, &status, 0);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+            chmod(kFolder, 0700);
+            const TableLines table = read_table((std::string(kFolder) + "/highscore.dat").c_str());
+            ASSERT_TRUE(table_is_valid(table));
+            const int stored = std::min(kRanks, 2 * c.each);
+            for (int rank = 0; rank < stored; ++rank) {
+                lost += decode_number(table[3 * rank + 1]) == 10000 + 2 * c.each - 1 - rank ? 0 : 1;
+            }
         }
+        EXPECT_EQ(lost, 0) << "ranks that do not hold the result they should";
     }
-    for (const pid_t pid : copies) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    chmod(kFolder, 0700);
-    const TableLines table = read_table((std::string(kFolder) + "/highscore.dat").c_str());
-    ASSERT_TRUE(table_is_valid(table));
-    int lost = 0;
-    for (int rank = 0; rank < kRanks; ++rank) {
-        lost += decode_number(table[3 * rank + 1]) == 10000 + 2 * kEach - 1 - rank ? 0 : 1;
-    }
-    EXPECT_EQ(lost, 0) << "ranks that do not hold the result they should";
     fresh_folder(0700);
     rmdir(kFolder);
 }
