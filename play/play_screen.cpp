@@ -2,6 +2,7 @@
 #include "play/play_screen.h"
 
 #include "highscore/game_end.h"
+#include "play/player_keys.h"
 #include "shell/globals.h"
 #include "shell/resources.h"
 #include "platform/keys.h"
@@ -39,15 +40,15 @@ PlayInput input;
 // Runs on the library's keyboard thread, which wakes the loop after it.
 void on_play_key(int scancode, bool pressed)
 {
-    const unsigned which = play_key(scancode);
+    const unsigned which = play_key(player_keys, scancode);
     if (which == 0) {
         return;
     }
     const int now = count_ticks();
     if (pressed) {
-        input.press(which, now);
+        input.press(which, now, scancode);
     } else {
-        input.release(which);
+        input.release(which, scancode);
     }
     int none = kNoKeyEvent;
     first_key_event.compare_exchange_strong(none, now);
@@ -193,7 +194,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             if (polled && t % 16 == 0) {
                 poll_keyboard();
             }
-            const PassEnd end = loop.pass(t, polled ? held_play_keys() : input.keys());
+            const PassEnd end = loop.pass(t, polled ? held_play_keys(player_keys) : input.keys());
             input.used(loop.used_keys);
             if (end == PassEnd::escape) {
                 return true;
@@ -221,6 +222,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
 Next start_play()
 {
     PlayLoop loop(play);
+    loop.shift_delay = delay_ticks(player_keys.delay_ms);
     loop.announce_start();
     PlayReport report;
     // Keys held as play begins (the Enter or Space that chose it) act only once pressed again.
