@@ -110,6 +110,8 @@ void Settings::redraw_labels()
     for (int i = 0; i <= last_point && i < kItemCount; ++i) {
         draw_sprite(screen, kItems[i].labels[i == point ? 1 : 0], 0, kItems[i].y);
     }
+    // The volumes' rows are whole rows: their meters go back on top.
+    draw_volumes();
 }
 
 int Settings::point_down()

@@ -51,7 +51,7 @@ SETTINGS_CONTROLS_Y = 368
 SETTINGS_ROW_H = 36
 VOLUME_X, VOLUME_W = 236, 130
 VOLUME_LEVELS = 5  # 0 off .. 4 the game's own loudness
-VOLUME_LABEL_X = 124  # the centre of a volume row's label
+VOLUME_LABEL_X = 136  # the centre of a volume row's label
 MUSIC_NAMES = ("Sunny Well", "Lantern Waltz", "Night Shift", "Hill Jig", "No music")
 
 # The proportional digits of the highscore table: (x, width) of digit d in font_highscore_09,
@@ -500,8 +500,8 @@ def settings_screen(highlight=None, music=None, sound=None, volume=None):
     for i, (label, y) in enumerate(zip(("Music volume", "Effects volume"), SETTINGS_VOLUME_ROWS)):
         cy = y + SETTINGS_ROW_H // 2
         if highlight == 3 + i:
-            highlight_bar(img, cy, 88, height=30, cx=VOLUME_LABEL_X)
-        item_text(img, label, cy, highlight == 3 + i, size=21, cx=VOLUME_LABEL_X)
+            highlight_bar(img, cy, 76, height=28, cx=VOLUME_LABEL_X)
+        item_text(img, label, cy, highlight == 3 + i, size=19, cx=VOLUME_LABEL_X)
     cy = SETTINGS_CONTROLS_Y + SETTINGS_ROW_H // 2
     if highlight == 5:
         highlight_bar(img, cy, 100, height=32)
