@@ -23,9 +23,8 @@ std::vector<std::string> read_player_keys()
     std::vector<std::string> set_aside;
     player_keys = read_keys_text(text, set_aside);
     if (!set_aside.empty()) {
-        set_aside.insert(set_aside.begin(),
-                         "In your keys file " + home_as_tilde(path) +
-                             " these were set aside, and their actions keep the game's own keys:");
+        set_aside.insert(set_aside.begin(), "In your keys file " + home_as_tilde(path) +
+                                                " these were set aside, and the rest is used:");
     }
     return set_aside;
 }

@@ -36,7 +36,7 @@ std::vector<std::string> read_player_volumes()
     stored = volumes;
     if (!told.empty()) {
         told.insert(told.begin(), "In your volume file " + home_as_tilde(path) +
-                                      " this was set aside, and the game's own volume stands:");
+                                      " these were set aside, and the rest is used:");
     }
     return told;
 }

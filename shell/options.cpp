@@ -68,9 +68,12 @@ std::string usage_text(const std::string& shown_folder)
     text += row("Menus", "Up and Down choose, Enter or Space select, Escape leaves");
     text += row("Playing", "Left and Right move the stone, Up or Space turn it,");
     text += row("", "Down drops it a row, P pauses, Escape ends the game");
+    text += row("", "(the Controls screen, from the settings, chooses others)");
     text += row("Name entry", "a to z type a name, Backspace erases, Enter stores it");
     text += row("Settings", "Up and Down choose; Left, Right, Enter or Space change");
-    text += row("", "the music or the sound effects; Escape goes back");
+    text += row("", "the music, the sound effects or a volume; Escape goes back");
+    text += row("Controls", "Enter on an action, then its one or two new keys;");
+    text += row("", "Left and Right the repeat delay; Escape goes back");
     text += row("Table, credits", "any key goes back");
 
     text += "\nFiles:\n"
@@ -80,7 +83,10 @@ std::string usage_text(const std::string& shown_folder)
                 ? "  The brondel command runs it in $XDG_DATA_HOME/brondel, or in\n"
                   "  ~/.local/share/brondel when XDG_DATA_HOME is not an absolute path.\n"
                 : "  The brondel command runs it in " + shown_folder + ".\n";
-
+    text += "  The play keys, the volumes and the full-screen choice are kept in\n"
+            "  ${XDG_CONFIG_HOME:-~/.config}/brondel, in the plain text files keys\n"
+            "  (\"left a\", \"turn up space\", \"delay 250\"), volume (\"music 3\",\n"
+            "  \"effects 2\") and screen.\n";
     text += "\nEnvironment:\n";
     text += row("BRONDEL_SCALE=N", "enlarge the window N times, N from 1 to 10; by");
     text += row("", "default the monitor's size chooses");
