@@ -9,6 +9,7 @@
 
 #include <allegro.h>
 
+#include <atomic>
 #include <string>
 
 namespace
@@ -65,11 +66,42 @@ void show_message(int m)
     blit(controls_messages, screen, 0, kMessageH * m, 0, kMessageY, kMessageW, kMessageH);
 }
 
-// Waits for the next press, the ones still held not counting; -1 when the window was closed.
+// The first key pressed while a binding waits, told by the keyboard thread, or -1.
+std::atomic<int> caught_scancode{-1};
+
+// Alt is left out, as Alt+Enter switches the screen wherever the game is; the keys file can
+// still bind it.
+void catch_press(int scancode, bool pressed)
+{
+    int none = -1;
+    if (pressed && scancode != KEY_ALT && scancode != KEY_ALTGR) {
+        caught_scancode.compare_exchange_strong(none, scancode);
+    }
+}
+
+bool caught()
+{
+    return caught_scancode >= 0;
+}
+
+// Waits for the next press, the ones still held not counting; -1 when the window was closed. The
+// press is caught as the keyboard tells it, so a key with no character (Shift, Control) counts
+// too; the library's own wait, where the keyboard's events are not followed, sees only the others.
 int next_scancode()
 {
     hold_back_keys();
-    return wait_key() < 0 ? -1 : waited_scancode();
+    if (!key_events_followed()) {
+        return wait_key() < 0 ? -1 : waited_scancode();
+    }
+    caught_scancode = -1;
+    key_listener = catch_press;
+    while (!caught() && !window_closed()) {
+        sleep_until(caught, 1000);
+    }
+    key_listener = nullptr;
+    // The key's character, if it has one, must not end the screen's next wait.
+    clear_keybuf();
+    return window_closed() ? -1 : caught_scancode.load();
 }
 
 // Binds the action's keys from the next presses: the first replaces its keys, a second joins it.
@@ -177,6 +209,8 @@ std::optional<Next> controls_key_step(int& point)
     }
     if (choose && point < kActions) {
         bind(point);
+        // The keys just bound may be held still: they act on this screen only when pressed again.
+        hold_back_keys();
     }
     if (choose && point == kDesignItem) {
         const KeyBindings design = design_bindings();

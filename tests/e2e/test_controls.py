@@ -23,7 +23,7 @@ QUIET = {"cm.dat": setting_file(NO_MUSIC), "so.dat": setting_file(0)}
 CONTROLS_Y = (84, 118, 152, 186, 220, 254, 288, 334, 374)
 CELL_X, CELL_TOP, CELL_W, CELL_H = (186, 292), 4, 98, 26
 MESSAGE_Y, MESSAGE_H = 420, 26
-SCANCODE = {"a": 1, "d": 4, "w": 23, "none": 0}  # the library's KEY_A, KEY_D, KEY_W
+SCANCODE = {"a": 1, "Shift_L": 115, "none": 0}  # the library's KEY_A and KEY_LSHIFT
 FIRST_KEY, SECOND_KEY, REFUSED = 1, 7, 8  # messages: + the action, -, + the action with the key
 
 
@@ -111,19 +111,30 @@ class ControlsTest(unittest.TestCase):
             game.press("Return")
             game.wait_for(controls_item(0))
             game.wait_for(key_cell(0, 1, "none"))
-            # Left takes "a", and no second key.
+            # Left takes "a", and Shift as its second key: a key with no character counts too.
             game.press("Return")
             game.wait_for(message(FIRST_KEY + 0))
             game.press("a")
             game.wait_for(message(SECOND_KEY))
-            game.press("Escape")
+            game.wait_for(key_cell(0, 1, "none"))
+            game.press("Shift_L")
             game.wait_for(key_cell(0, 0, "a"))
+            game.wait_for(key_cell(0, 1, "Shift_L"))
             game.wait_for(controls_item(0))
-            # Right may not have it too: refused with a word, its keys left as they were.
+            # Right takes "d" alone: Escape after the first key.
             game.press("Down")
             game.wait_for(controls_item(1))
             game.press("Return")
             game.wait_for(message(FIRST_KEY + 1))
+            game.press("d")
+            game.wait_for(message(SECOND_KEY))
+            game.press("Escape")
+            game.wait_for(message(0))
+            # Drop may not have "a" too: refused with a word, its key left as it was.
+            game.keys("Down", "Down")
+            game.wait_for(controls_item(3))
+            game.press("Return")
+            game.wait_for(message(FIRST_KEY + 3))
             game.press("a")
             game.wait_for(message(REFUSED + 0))
             self.assertIsNone(game.state("../home/" + KEYS), "kept before leaving")
@@ -131,8 +142,8 @@ class ControlsTest(unittest.TestCase):
             game.wait_for(settings_screen(-1))
             game.press("Escape")
             game.wait_for_menu(3)
-            self.assertEqual(game.state("../home/" + KEYS).split(b"\n")[1:3],
-                             [b"left a", b"right right"])
+            self.assertEqual(game.state("../home/" + KEYS).split(b"\n")[1:5],
+                             [b"left a shift_l", b"right d", b"turn up space", b"drop down"])
 
             game.keys("Up", "Up", "Up")
             game.wait_for_menu(0)
@@ -140,6 +151,8 @@ class ControlsTest(unittest.TestCase):
             game.wait_for(play_screen, timeout=5)
             time.sleep(0.3)
             self.assertEqual(self.moved(game, "a", 0.06), -1, "the key bound on the screen")
+            self.assertEqual(self.moved(game, "Shift_L", 0.06), -1, "its second key")
+            self.assertEqual(self.moved(game, "d", 0.06), 1, "Right's key")
             self.assertEqual(self.moved(game, "Left", 0.06), 0, "the key it replaced")
             game.press("Escape")
             game.wait_for_menu(0)
