@@ -184,11 +184,6 @@ const char* action_name(Action action)
     return kActionNames[static_cast<int>(action)];
 }
 
-int delay_ticks(int ms)
-{
-    return (ms * 240 + 500) / 1000;
-}
-
 int nearest_delay_step(int ms)
 {
     int best = 0;

@@ -2,6 +2,8 @@
 // pressed key to what it does in play.
 #pragma once
 
+#include "play/play_input.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -23,7 +25,11 @@ constexpr int kDelaySteps[] = {100, 133, 150, 183, 217, 250, 300, 350, 400};
 constexpr int kDelayStepCount = sizeof(kDelaySteps) / sizeof(kDelaySteps[0]);
 
 // The delay in ticks of 1/240 s, rounded to the nearest: 183 ms is the game's 44 ticks.
-int delay_ticks(int ms);
+constexpr int delay_ticks(int ms)
+{
+    return (ms * 240 + 500) / 1000;
+}
+static_assert(delay_ticks(kDesignDelayMs) == kShiftDelay, "the game's own delay, in either unit");
 
 // The step of kDelaySteps nearest to ms.
 int nearest_delay_step(int ms);

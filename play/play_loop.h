@@ -57,7 +57,7 @@ public:
     int last_clock = 0;  // the tick of the last set_time, or 0
     int announced_level = 1;
     // The presses of Left and Right whose first move has been made (their left_since and
-    // right_since), or -1: a held sideways key moves once, then again only after kShiftDelay.
+    // right_since), or -1: a held sideways key moves once, then again only after shift_delay.
     int left_moved_for = -1;
     int right_moved_for = -1;
     int shift_delay = kShiftDelay; // the player's repeat delay, in ticks

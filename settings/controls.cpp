@@ -24,7 +24,7 @@ constexpr int kItemY[] = {84, 118, 152, 186, 220, 254, 288, 334, 374};
 static_assert(sizeof(kItemY) / sizeof(kItemY[0]) == kBackItem + 1, "a place for every item");
 
 // The keys' cells, and the delay's value on its row.
-constexpr int kCellX[2] = {186, 292};
+constexpr int kCellX[2] = {180, 282};
 constexpr int kCellTop = 4; // below the row's top
 constexpr int kCellW = 98, kCellH = 26;
 

@@ -541,9 +541,9 @@ CONTROLS_TOP, CONTROLS_STEP = 84, 34
 CONTROLS_DESIGN_Y, CONTROLS_BACK_Y, CONTROLS_ROW_H = 334, 374, 36
 CONTROLS_LABEL_X = 95
 KEY_CELL = (98, 26)
-KEY_CELL_X = (186, 292)
+KEY_CELL_X = (180, 282)
 KEY_CELL_TOP = 4
-DELAY_W = 204
+DELAY_W = 200
 CONTROLS_MESSAGE_Y, CONTROLS_MESSAGE_H = 420, 26
 ACTION_LABELS = ("Left", "Right", "Turn", "Drop", "Pause", "End")
 
@@ -603,7 +603,11 @@ def key_cell(name):
     art.fill(img, (64, 72, 130) if name else (40, 44, 84), art.rounded_mask(img.size, box, 6))
     art.fill(img, art.snap((28, 32, 72)),
              art.rounded_mask(img.size, (box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1), 5))
-    text(img, (KEY_CELL[0] // 2, 18), name or "\u2013", font("text_bold", 13),
+    # The longest names (bracketright, kp_subtract) take a smaller size to stay in the box.
+    size = 13
+    while size > 9 and font("text_bold", size).getlength(name) > KEY_CELL[0] - 8:
+        size -= 1
+    text(img, (KEY_CELL[0] // 2, 18), name or "\u2013", font("text_bold", size),
          TEXT if name else DIM, anchor="ms")
     return img
 

@@ -21,7 +21,7 @@ QUIET = {"cm.dat": setting_file(NO_MUSIC), "so.dat": setting_file(0)}
 
 # The Controls screen's items at (0, y), and where an action's two key cells and the messages go.
 CONTROLS_Y = (84, 118, 152, 186, 220, 254, 288, 334, 374)
-CELL_X, CELL_TOP, CELL_W, CELL_H = (186, 292), 4, 98, 26
+CELL_X, CELL_TOP, CELL_W, CELL_H = (180, 282), 4, 98, 26
 MESSAGE_Y, MESSAGE_H = 420, 26
 SCANCODE = {"a": 1, "Shift_L": 115, "none": 0}  # the library's KEY_A and KEY_LSHIFT
 FIRST_KEY, SECOND_KEY, REFUSED = 1, 7, 8  # messages: + the action, -, + the action with the key

@@ -109,7 +109,6 @@ TEST(KeyBindings, AKeyActsAsItsActionsDesignKey)
 
 TEST(KeyBindings, DelaysInTicks)
 {
-    EXPECT_EQ(delay_ticks(kDesignDelayMs), kShiftDelay);
     EXPECT_EQ(delay_ticks(100), 24);
     EXPECT_EQ(delay_ticks(400), 96);
     EXPECT_EQ(kDelaySteps[nearest_delay_step(200)], 183);
