@@ -1,5 +1,7 @@
 // tests/unit/settings_screen_test.cpp: the settings screen's key steps, pictures, pauses and
 // saving.
+#include "play/player_keys.h"
+#include "settings/controls.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/volume.h"
@@ -353,4 +355,50 @@ TEST_F(SettingsScreen, UnwritableFilesStillReturnToTheMenu)
     EXPECT_EQ(file_bytes("cm.dat"), encode_setting(2));
     EXPECT_EQ(file_bytes("so.dat"), encode_setting(1));
     EXPECT_EQ(system("test $(ls -A | wc -l) -eq 2"), 0) << "temporary files left behind";
+}
+
+TEST_F(SettingsScreen, ControlsStepTheDelayRestoreTheGamesKeysAndKeepThemOnLeaving)
+{
+    REQUIRE_RESOURCES();
+    constexpr int kDelayItem = 6, kDesignItem = 7, kBackItem = 8;
+    player_keys = design_bindings();
+    unlink(keys_file_path().c_str());
+    const struct {
+        const char* what;
+        int item;
+        std::vector<int> keys;
+        int to_item, to_delay;
+    } cases[] = {
+        {"right: a longer delay", kDelayItem, {KEY_RIGHT}, kDelayItem, 217},
+        {"left: a shorter one", kDelayItem, {KEY_LEFT}, kDelayItem, 183},
+        {"left again", kDelayItem, {KEY_LEFT}, kDelayItem, 150},
+        {"left and right elsewhere: nothing", 0, {KEY_LEFT}, 0, 150},
+        {"down wraps from back to left", kBackItem, {KEY_DOWN}, 0, 150},
+        {"up wraps to back", 0, {KEY_UP}, kBackItem, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hold(c.keys);
+        int point = c.item;
+        EXPECT_FALSE(controls_key_step(point).has_value());
+        EXPECT_EQ(point, c.to_item);
+        EXPECT_EQ(player_keys.delay_ms, c.to_delay);
+    }
+
+    player_keys.of(Action::left) = {KEY_A, 0};
+    hold({KEY_SPACE});
+    int point = kDesignItem;
+    EXPECT_FALSE(controls_key_step(point).has_value());
+    EXPECT_EQ(player_keys, design_bindings()) << "the keys and the delay back";
+    BITMAP* restored = create_sub_bitmap(controls_messages, 0, 26 * 14, 400, 26);
+    EXPECT_TRUE(shows(restored, 0, 420));
+    destroy_bitmap(restored);
+
+    player_keys.of(Action::turn) = {KEY_W, 0};
+    hold({KEY_ENTER});
+    point = kBackItem;
+    EXPECT_EQ(controls_key_step(point), (Next{Screen::settings, 4}));
+    EXPECT_EQ(file_bytes(keys_file_path()), keys_text(player_keys));
+    player_keys = design_bindings();
+    unlink(keys_file_path().c_str());
 }
