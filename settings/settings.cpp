@@ -217,7 +217,7 @@ std::optional<Next> settings_key_step(int& point)
         const int step = effects_step() + (choose ? 1 : louder);
         show_effects_volume(choose ? step % kVolumeSteps : std::clamp(step, 0, kFullVolume));
     }
-    if (step_key(KEY_ENTER) && point == kControlsItem) {
+    if (choose && point == kControlsItem) {
         return Next{Screen::controls, 0};
     }
     // Space does not leave: only Enter chooses the leave item.
