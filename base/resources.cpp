@@ -30,6 +30,14 @@ BITMAP* imenu[10] = {};
 BITMAP* isettings[6] = {};
 BITMAP* settings_imusic[5] = {};
 BITMAP* settings_isound[2] = {};
+BITMAP* settings_iextra[6] = {};
+BITMAP* settings_imusic_volume[5] = {};
+BITMAP* settings_ieffects_volume[5] = {};
+BITMAP* background_controls = nullptr;
+BITMAP* icontrols[18] = {};
+BITMAP* controls_keys = nullptr;
+BITMAP* controls_delay[9] = {};
+BITMAP* controls_messages = nullptr;
 
 SAMPLE* new_level = nullptr;
 SAMPLE* stonefallen = nullptr;
@@ -84,6 +92,53 @@ const ImageSlot kImageSlots[kImageCount] = {
     {35, &isettings[2], "isettings[2]", 400, 40},
     {36, &isettings[3], "isettings[3]", 400, 40},
     {37, &notice_font, "notice_font", 781, 49},
+    // The volumes and the Controls screen, added after the pictures above.
+    {38, &settings_iextra[0], "settings_iextra[0]", 400, 36},
+    {39, &settings_iextra[1], "settings_iextra[1]", 400, 36},
+    {40, &settings_iextra[2], "settings_iextra[2]", 400, 36},
+    {41, &settings_iextra[3], "settings_iextra[3]", 400, 36},
+    {42, &settings_iextra[4], "settings_iextra[4]", 400, 36},
+    {43, &settings_iextra[5], "settings_iextra[5]", 400, 36},
+    {44, &settings_imusic_volume[0], "settings_imusic_volume[0]", 130, 36},
+    {45, &settings_imusic_volume[1], "settings_imusic_volume[1]", 130, 36},
+    {46, &settings_imusic_volume[2], "settings_imusic_volume[2]", 130, 36},
+    {47, &settings_imusic_volume[3], "settings_imusic_volume[3]", 130, 36},
+    {48, &settings_imusic_volume[4], "settings_imusic_volume[4]", 130, 36},
+    {49, &settings_ieffects_volume[0], "settings_ieffects_volume[0]", 130, 36},
+    {50, &settings_ieffects_volume[1], "settings_ieffects_volume[1]", 130, 36},
+    {51, &settings_ieffects_volume[2], "settings_ieffects_volume[2]", 130, 36},
+    {52, &settings_ieffects_volume[3], "settings_ieffects_volume[3]", 130, 36},
+    {53, &settings_ieffects_volume[4], "settings_ieffects_volume[4]", 130, 36},
+    {54, &background_controls, "background_controls", 400, 500},
+    {55, &icontrols[0], "icontrols[0]", 400, 34},
+    {56, &icontrols[1], "icontrols[1]", 400, 34},
+    {57, &icontrols[2], "icontrols[2]", 400, 34},
+    {58, &icontrols[3], "icontrols[3]", 400, 34},
+    {59, &icontrols[4], "icontrols[4]", 400, 34},
+    {60, &icontrols[5], "icontrols[5]", 400, 34},
+    {61, &icontrols[6], "icontrols[6]", 400, 34},
+    {62, &icontrols[7], "icontrols[7]", 400, 34},
+    {63, &icontrols[8], "icontrols[8]", 400, 34},
+    {64, &icontrols[9], "icontrols[9]", 400, 34},
+    {65, &icontrols[10], "icontrols[10]", 400, 34},
+    {66, &icontrols[11], "icontrols[11]", 400, 34},
+    {67, &icontrols[12], "icontrols[12]", 400, 34},
+    {68, &icontrols[13], "icontrols[13]", 400, 34},
+    {69, &icontrols[14], "icontrols[14]", 400, 36},
+    {70, &icontrols[15], "icontrols[15]", 400, 36},
+    {71, &icontrols[16], "icontrols[16]", 400, 36},
+    {72, &icontrols[17], "icontrols[17]", 400, 36},
+    {73, &controls_keys, "controls_keys", 98, 3328},
+    {74, &controls_delay[0], "controls_delay[0]", 200, 34},
+    {75, &controls_delay[1], "controls_delay[1]", 200, 34},
+    {76, &controls_delay[2], "controls_delay[2]", 200, 34},
+    {77, &controls_delay[3], "controls_delay[3]", 200, 34},
+    {78, &controls_delay[4], "controls_delay[4]", 200, 34},
+    {79, &controls_delay[5], "controls_delay[5]", 200, 34},
+    {80, &controls_delay[6], "controls_delay[6]", 200, 34},
+    {81, &controls_delay[7], "controls_delay[7]", 200, 34},
+    {82, &controls_delay[8], "controls_delay[8]", 200, 34},
+    {83, &controls_messages, "controls_messages", 400, 390},
 };
 
 const SoundSlot kSoundSlots[kSoundCount] = {

@@ -25,13 +25,26 @@ extern BITMAP* imenu[10];
 extern BITMAP* isettings[6];
 extern BITMAP* settings_imusic[5];
 extern BITMAP* settings_isound[2];
+// Rows of the settings screen after the sound effects: the music volume, the effects volume and
+// Controls, plain and highlighted (400 x 36), and the two volumes' meters, 0 off to 4 (130 x 36).
+extern BITMAP* settings_iextra[6];
+extern BITMAP* settings_imusic_volume[5];
+extern BITMAP* settings_ieffects_volume[5];
+// The Controls screen: its items plain and highlighted, every key's cell (98 x 26, the cell of
+// scancode k at y 26 k, a dash where no key is), the delays of kDelaySteps, and its messages
+// (400 x 26 each, stacked).
+extern BITMAP* background_controls;
+extern BITMAP* icontrols[18];
+extern BITMAP* controls_keys;
+extern BITMAP* controls_delay[9];
+extern BITMAP* controls_messages;
 
 extern SAMPLE* new_level;
 extern SAMPLE* stonefallen;
 extern SAMPLE* stonemove;
 extern MIDI* music[4];
 
-constexpr int kImageCount = 38; // objects 0..37 of images.dat, 33 and 34 unused by the program
+constexpr int kImageCount = 84; // objects 0..83 of images.dat, 33 and 34 unused by the program
 constexpr int kSoundCount = 7;
 
 // One object of images.dat: where its handle lives, its name, and the size the screens'

@@ -5,11 +5,11 @@
 
 // The screens of the game. A screen function never starts the next screen itself: it returns it
 // to the loop in init_game, so the call depth stays the same however long the game runs.
-enum class Screen { menu, play, highscore, credits, settings, new_highscore, quit };
+enum class Screen { menu, play, highscore, credits, settings, controls, new_highscore, quit };
 
 struct Next {
     Screen screen;
-    int item; // for Screen::menu: the item to highlight
+    int item; // for Screen::menu and Screen::settings: the item to highlight
 };
 
 inline bool operator==(const Next& a, const Next& b)

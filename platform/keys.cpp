@@ -27,6 +27,7 @@ bool held_back[kScancodes] = {}; // held when a screen or wait began: acts after
 // under the waits' lock, not this one; it changes only under this one.
 std::atomic<bool> waiting{false};
 int wait_scancode = -1; // the press that ended the last key wait, or -1
+int read_scancode = -1; // the same for the library's own wait, without key events
 int wait_code = 0;
 
 // F11 and Alt+Enter switch between the window and full screen, wherever the game is.
@@ -134,7 +135,7 @@ int wait_key()
     if (!key_events_followed()) {
         clear_keybuf();
         show_picture();
-        const int c = ureadkey(nullptr);
+        const int c = ureadkey(&read_scancode);
         return window_closed() ? -1 : c;
     }
     {
@@ -164,6 +165,15 @@ bool step_key(int scancode)
     }
     std::lock_guard<std::mutex> lock(key_mutex);
     return (key[scancode] && !held_back[scancode]) || scancode == wait_scancode;
+}
+
+int waited_scancode()
+{
+    if (!key_events_followed()) {
+        return read_scancode;
+    }
+    std::lock_guard<std::mutex> lock(key_mutex);
+    return wait_scancode;
 }
 
 void hold_back_keys()

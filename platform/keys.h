@@ -12,6 +12,9 @@ int wait_key();
 // last wait, however short it was.
 bool step_key(int scancode);
 
+// The scancode of the press that ended the last wait_key, or -1.
+int waited_scancode();
+
 // Keys held now act in no key step until they have been released and pressed again; called when
 // a screen, a pause or a key wait begins, so a key held from before does not act there.
 void hold_back_keys();

@@ -1,16 +1,10 @@
 // platform/screen_choice.cpp: whether the game starts in full screen, as the player last chose.
 #include "platform/screen_choice.h"
 
+#include "platform/config_folder.h"
 #include "store/safe_file.h"
 
-#include <sys/stat.h>
-
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -23,42 +17,11 @@ constexpr std::size_t kLimit = 64;
 bool said_read_failure = false;
 bool said_write_failure = false;
 
-std::string file_path()
-{
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* entry = getpwuid(getuid());
-        home = entry ? entry->pw_dir : nullptr;
-    }
-    return screen_choice_path(std::getenv("XDG_CONFIG_HOME"), home);
-}
-
-// The folders above the file; the configuration folder itself is the player's alone, as the XDG
-// base directories ask of one that is made for them.
-bool make_folders(const std::string& path, int& error)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = errno;
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::string screen_choice_path(const char* config_home, const char* home)
 {
-    if (config_home && config_home[0] == '/') {
-        return std::string(config_home) + "/brondel/screen";
-    }
-    if (home && home[0] == '/') {
-        return std::string(home) + "/.config/brondel/screen";
-    }
-    return {};
+    return config_file_path(config_home, home, "screen");
 }
 
 std::string screen_choice_text(bool full_screen)
@@ -74,7 +37,7 @@ bool read_screen_choice_text(const std::string& text, bool& damaged)
 
 bool remembered_full_screen()
 {
-    const std::string path = file_path();
+    const std::string path = config_file_path("screen");
     if (path.empty()) {
         return false;
     }
@@ -101,10 +64,9 @@ bool remembered_full_screen()
 
 void remember_full_screen(bool full_screen)
 {
-    const std::string path = file_path();
+    const std::string path = config_file_path("screen");
     int error = 0;
-    if (path.empty() || !make_folders(path, error) ||
-        !write_file_safely(path, screen_choice_text(full_screen), &error)) {
+    if (!write_config_file(path, screen_choice_text(full_screen), error)) {
         if (!said_write_failure) {
             std::fprintf(stderr, "brondel: cannot keep the choice of full screen in %s (%s)\n",
                          path.empty() ? "the configuration folder" : home_as_tilde(path).c_str(),

@@ -1,6 +1,7 @@
 # platform/: the library and the X server as the game meets them: start, window, keys and waits,
 # session end, sound set-up, the failure panel.
 set(logic
+    config_folder.cpp config_folder.h
     monitor_layout.cpp monitor_layout.h
     notice_text.cpp notice_text.h
     scale_choice.cpp scale_choice.h

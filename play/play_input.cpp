@@ -1,24 +1,36 @@
 // play/play_input.cpp: the latch between the keyboard thread and the play loop.
 #include "play/play_input.h"
 
-namespace
+bool shift_due(int t, int since, int moved_for, int delay)
 {
-
-// A held Left or Right moves again only once held 44 ticks (183 ms), so an ordinary tap moves the
-// stone one column; after that it moves in every window, as before.
-constexpr int kShiftDelay = 44;
-
-} // namespace
-
-bool shift_due(int t, int since, int moved_for)
-{
-    return since != moved_for || t - since >= kShiftDelay;
+    return since != moved_for || t - since >= delay;
 }
 
-void PlayInput::press(unsigned which, int tick)
+int PlayInput::slot(unsigned which, int scancode)
+{
+    if (scancode >= 0 && scancode < 128) {
+        return scancode;
+    }
+    int bit = 0;
+    while (bit < 7 && (which >> bit) > 1) {
+        ++bit;
+    }
+    return 128 + bit;
+}
+
+unsigned PlayInput::held() const
+{
+    unsigned all = 0;
+    for (unsigned bits : held_) {
+        all |= bits;
+    }
+    return all;
+}
+
+void PlayInput::press(unsigned which, int tick, int scancode)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    held_ |= which;
+    held_[slot(which, scancode)] = which;
     pressed_ |= which;
     if (which == kKeyLeft) {
         left_since_ = tick;
@@ -28,16 +40,16 @@ void PlayInput::press(unsigned which, int tick)
     }
 }
 
-void PlayInput::release(unsigned which)
+void PlayInput::release(unsigned which, int scancode)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    held_ &= ~which;
+    held_[slot(which, scancode)] = 0;
 }
 
 PlayKeys PlayInput::keys() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const unsigned k = held_ | pressed_;
+    const unsigned k = held() | pressed_;
     PlayKeys keys;
     keys.p = k & kKeyP;
     keys.esc = k & kKeyEsc;
@@ -60,13 +72,15 @@ void PlayInput::used(unsigned which)
 void PlayInput::forget()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    held_ = 0;
+    held_.fill(0);
     pressed_ = 0;
 }
 
 void PlayInput::resume()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    held_ &= ~kKeyP;
+    for (unsigned& bits : held_) {
+        bits &= ~kKeyP;
+    }
     pressed_ = 0;
 }

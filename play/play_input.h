@@ -2,6 +2,7 @@
 // of the play loop acts on them.
 #pragma once
 
+#include <array>
 #include <mutex>
 
 // The keys a pass acts on: held when the pass runs, or pressed since a pass last acted on them.
@@ -31,12 +32,13 @@ enum PlayKey : unsigned {
 
 // The play keys as the player pressed and released them, told by the keyboard thread and read by
 // the loop. A press is remembered until a pass acts on its key: a tap between two windows still
-// acts once, in the next window that may act on it.
+// acts once, in the next window that may act on it. An action may have two keys: its bit is held
+// while either is, so each press is told with its scancode (or -1 where only one key sets a bit).
 class PlayInput
 {
 public:
-    void press(unsigned which, int tick);
-    void release(unsigned which);
+    void press(unsigned which, int tick, int scancode = -1);
+    void release(unsigned which, int scancode = -1);
 
     // Held or remembered, with the ticks the sideways presses began.
     PlayKeys keys() const;
@@ -52,14 +54,23 @@ public:
     void resume();
 
 private:
+    // The bits of the keys held: by scancode, then one slot for each bit told without one.
+    static constexpr int kSlots = 128 + 8;
+    static int slot(unsigned which, int scancode);
+    unsigned held() const;
+
     mutable std::mutex mutex_;
-    unsigned held_ = 0;
+    std::array<unsigned, kSlots> held_{};
     unsigned pressed_ = 0;
     int left_since_ = 0;
     int right_since_ = 0;
 };
 
+// The game's own delay before a held Left or Right moves again: 44 ticks (183 ms), so an ordinary
+// tap moves the stone one column.
+constexpr int kShiftDelay = 44;
+
 // Whether a sideways key may move the stone at tick t: the first window of a press (begun at
-// since) moves it, and a held key moves again once it is due. moved_for is the press whose first
-// move has been made, or -1.
-bool shift_due(int t, int since, int moved_for);
+// since) moves it, and a held key moves again once held delay ticks, then in every window.
+// moved_for is the press whose first move has been made, or -1.
+bool shift_due(int t, int since, int moved_for, int delay = kShiftDelay);

@@ -3,6 +3,7 @@
 
 #include "base/resources.h"
 #include "play/rules.h"
+#include "settings/volume.h"
 
 namespace
 {
@@ -29,44 +30,21 @@ constexpr int kHighPitch = 1500;
 
 void play_effect(SAMPLE* sample, int frequency)
 {
-    play_sample(sample, 255, 100, frequency, 0);
+    play_sample(sample, effects_loudness(), 100, frequency, 0);
 }
 
 } // namespace
 
-PlayKeys held_play_keys()
+PlayKeys held_play_keys(const KeyBindings& bindings)
 {
     PlayKeys k;
-    k.p = key[KEY_P];
-    k.esc = key[KEY_ESC];
-    k.up = key[KEY_UP];
-    k.space = key[KEY_SPACE];
-    k.left = key[KEY_LEFT];
-    k.right = key[KEY_RIGHT];
-    k.down = key[KEY_DOWN];
+    k.p = action_held(bindings, Action::pause, key);
+    k.esc = action_held(bindings, Action::end, key);
+    k.up = action_held(bindings, Action::turn, key);
+    k.left = action_held(bindings, Action::left, key);
+    k.right = action_held(bindings, Action::right, key);
+    k.down = action_held(bindings, Action::drop, key);
     return k;
-}
-
-unsigned play_key(int scancode)
-{
-    switch (scancode) {
-    case KEY_P:
-        return kKeyP;
-    case KEY_ESC:
-        return kKeyEsc;
-    case KEY_UP:
-        return kKeyUp;
-    case KEY_SPACE:
-        return kKeySpace;
-    case KEY_LEFT:
-        return kKeyLeft;
-    case KEY_RIGHT:
-        return kKeyRight;
-    case KEY_DOWN:
-        return kKeyDown;
-    default:
-        return 0;
-    }
 }
 
 PlayLoop::PlayLoop(Play& game) : sound(play_effect), game_(game) {}
@@ -190,7 +168,8 @@ void PlayLoop::turn(int t)
 
 void PlayLoop::shift(int t, const PlayKeys& keys)
 {
-    if (keys.left && last_shift + kRepeat < t && shift_due(t, keys.left_since, left_moved_for)) {
+    if (keys.left && last_shift + kRepeat < t &&
+        shift_due(t, keys.left_since, left_moved_for, shift_delay)) {
         if (game_.check_collision(kLeft) == 0) {
             game_.stone_left();
         }
@@ -200,7 +179,7 @@ void PlayLoop::shift(int t, const PlayKeys& keys)
     }
     // With both held only Left acts, also while it waits out its delay: Right waits for it.
     if (keys.right && !keys.left && last_shift + kRepeat < t &&
-        shift_due(t, keys.right_since, right_moved_for)) {
+        shift_due(t, keys.right_since, right_moved_for, shift_delay)) {
         last_shift = t;
         if (game_.check_collision(kRight) == 0) {
             game_.stone_right();

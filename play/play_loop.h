@@ -1,16 +1,14 @@
 // play/play_loop.h: the rules of one pass of the play loop, driven tick by tick.
 #pragma once
 
+#include "play/key_bindings.h"
 #include "play/play.h"
 #include "play/play_input.h"
 
 #include <allegro.h>
 
-// The play key of a scancode, or 0 for a key play does not use.
-unsigned play_key(int scancode);
-
-// The keys held now, from the library's key-state array.
-PlayKeys held_play_keys();
+// The keys held now under these bindings, from the library's key-state array.
+PlayKeys held_play_keys(const KeyBindings& bindings);
 
 // What a pass leaves to the screen that runs it.
 enum class PassEnd {
@@ -59,16 +57,17 @@ public:
     int last_clock = 0;  // the tick of the last set_time, or 0
     int announced_level = 1;
     // The presses of Left and Right whose first move has been made (their left_since and
-    // right_since), or -1: a held sideways key moves once, then again only after kShiftDelay.
+    // right_since), or -1: a held sideways key moves once, then again only after shift_delay.
     int left_moved_for = -1;
     int right_moved_for = -1;
-    unsigned used_keys = 0; // the keys the last pass acted on (PlayKey bits)
+    int shift_delay = kShiftDelay; // the player's repeat delay, in ticks
+    unsigned used_keys = 0;        // the keys the last pass acted on (PlayKey bits)
     // Whether the sound effects play; the screen sets it from the settings.
     bool effects_on = true;
 
     PlayCounts counts;
 
-    // Plays a sound effect at full volume, pan 100, frequency in per mille; only called when
+    // Plays a sound effect at the effects volume, pan 100, frequency in per mille; only called when
     // effects_on. Tests replace it to hear what the loop plays.
     void (*sound)(SAMPLE* sample, int frequency);
 

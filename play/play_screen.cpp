@@ -5,6 +5,7 @@
 #include "base/resources.h"
 #include "highscore/game_end.h"
 #include "play/play_clock.h"
+#include "play/player_keys.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/waits.h"
@@ -33,15 +34,15 @@ PlayInput input;
 // Runs on the library's keyboard thread, which wakes the loop after it.
 void on_play_key(int scancode, bool pressed)
 {
-    const unsigned which = play_key(scancode);
+    const unsigned which = play_key(player_keys, scancode);
     if (which == 0) {
         return;
     }
     const int now = count_ticks();
     if (pressed) {
-        input.press(which, now);
+        input.press(which, now, scancode);
     } else {
-        input.release(which);
+        input.release(which, scancode);
     }
     int none = kNoKeyEvent;
     first_key_event.compare_exchange_strong(none, now);
@@ -169,7 +170,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             if (polled && t % 16 == 0) {
                 poll_keyboard();
             }
-            const PassEnd end = loop.pass(t, polled ? held_play_keys() : input.keys());
+            const PassEnd end = loop.pass(t, polled ? held_play_keys(player_keys) : input.keys());
             input.used(loop.used_keys);
             // A key a pass acted on stays out of the key buffer, where the key wait of a pause or
             // of the game's end would take it for a fresh press.
@@ -203,6 +204,7 @@ Next start_play()
 {
     PlayLoop loop(play);
     loop.effects_on = brondel.sound_on == 1;
+    loop.shift_delay = delay_ticks(player_keys.delay_ms);
     loop.announce_start();
     PlayReport report;
     // Keys held as play begins (the Enter or Space that chose it) act only once pressed again.

@@ -1,6 +1,7 @@
 # play/: a game, from the first stone to game over.
 set(logic
     game_over_pattern.cpp game_over_pattern.h
+    key_bindings.cpp key_bindings.h
     play_clock.cpp play_clock.h
     play_input.cpp play_input.h
     rules.cpp rules.h)
@@ -10,5 +11,6 @@ set(game
     lines.cpp
     play.cpp play.h
     play_loop.cpp play_loop.h
+    player_keys.cpp player_keys.h
     play_screen.cpp play_screen.h
     stone_tables.h)

@@ -61,3 +61,49 @@ def digit_glyphs(header_path):
     if len(rows) != 10 or len(rows) != found.group(1).count("{"):
         raise SystemExit("%s: kDigitGlyphs is not ten rows of {x, width}" % header_path)
     return tuple((int(x), int(w)) for x, w in rows)
+
+
+KEY_ROW = re.compile(r'\{\s*KEY_(\w+)\s*,\s*"([^"]+)"\s*\}')
+ALLEGRO_KEY = re.compile(r"__allegro_KEY_(\w+)\s*=\s*(\d+)")
+
+
+def key_names(bindings_path, keyboard_h="/usr/include/allegro/keyboard.h"):
+    """The name the keys file writes for each scancode (its first row in kKeyNames of
+    play/key_bindings.cpp), with the library's own scancode numbers."""
+    with open(keyboard_h, encoding="utf-8") as f:
+        numbers = {name: int(n) for name, n in ALLEGRO_KEY.findall(f.read())}
+    with open(bindings_path, encoding="utf-8") as f:
+        source = re.sub(r"//[^\n]*", "", f.read())
+    found = re.search(r"\bkKeyNames\[\]\s*=\s*\{(.*?)\};", source, re.S)
+    if not found:
+        raise SystemExit("%s: no table kKeyNames" % bindings_path)
+    rows = KEY_ROW.findall(found.group(1))
+    if not rows or len(rows) != found.group(1).count("{"):
+        raise SystemExit("%s: kKeyNames has a row of another form than {KEY_X, \"name\"}"
+                         % bindings_path)
+    names = {}
+    for key, name in rows:
+        if key not in numbers:
+            raise SystemExit("%s: KEY_%s is not one of the library's keys" % (bindings_path, key))
+        names.setdefault(numbers[key], name)
+    return names
+
+
+def action_names(bindings_path):
+    """The actions' names in order, from kActionNames of play/key_bindings.cpp."""
+    with open(bindings_path, encoding="utf-8") as f:
+        source = f.read()
+    found = re.search(r"\bkActionNames\[kActions\]\s*=\s*\{(.*?)\};", source, re.S)
+    if not found:
+        raise SystemExit("%s: no table kActionNames" % bindings_path)
+    return re.findall(r'"(\w+)"', found.group(1))
+
+
+def delay_steps(header_path):
+    """The repeat delays the Controls screen offers, from kDelaySteps of play/key_bindings.h."""
+    with open(header_path, encoding="utf-8") as f:
+        source = f.read()
+    found = re.search(r"\bkDelaySteps\[\]\s*=\s*\{(.*?)\};", source, re.S)
+    if not found:
+        raise SystemExit("%s: no table kDelaySteps" % header_path)
+    return [int(n) for n in re.findall(r"\d+", found.group(1))]

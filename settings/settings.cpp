@@ -6,25 +6,43 @@
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/waits.h"
-#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/sounds.h"
+#include "settings/volume.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-constexpr int kLabelY[] = {116, 205, 412}; // item i's label, at x 0
+// The items in order: the label's pictures (plain, then highlighted) and where they go, at x 0.
+// The music and the sound effects are the game's first; the volumes and Controls come before Back.
+struct Item {
+    BITMAP** labels;
+    int y;
+};
+const Item kItems[] = {
+    {&isettings[0], 116},       // music
+    {&isettings[2], 205},       // sound effects
+    {&settings_iextra[0], 290}, // music volume
+    {&settings_iextra[2], 326}, // effects volume
+    {&settings_iextra[4], 368}, // controls
+    {&isettings[4], 412},       // back
+};
+constexpr int kItemCount = sizeof(kItems) / sizeof(kItems[0]);
+constexpr int kMusicItem = 0, kSoundItem = 1, kMusicVolumeItem = 2, kEffectsVolumeItem = 3,
+              kControlsItem = 4, kBackItem = 5;
+static_assert(kBackItem == kItemCount - 1, "Back is the last item");
+
 constexpr int kMusicX = 0, kMusicY = 163;
 constexpr int kSoundX = 150, kSoundY = 247;
+constexpr int kVolumeX = 236;     // the meters, on the rows of their items
 constexpr int kChangePause = 100; // ms after every change; keys pressed meanwhile are dropped
 constexpr int kUpPause = 60;      // ms after Up only, so a held Up steps at most this often
-
-static_assert(sizeof(kLabelY) / sizeof(kLabelY[0]) == 3, "three items: music, sound, leave");
 
 // Start-up reads both files through the range checks, and the keys only ever set values in range,
 // so the guards below only matter for a value set by hand: anything that plays no track shows
@@ -45,10 +63,43 @@ void show_music()
     pause_ms(kChangePause);
 }
 
+// The effects' meter reads off while so.dat says off, whatever step they would play at.
+int effects_step()
+{
+    return brondel.sound_on == 1 ? volumes.effects : 0;
+}
+
+void draw_volumes()
+{
+    draw_sprite(screen, settings_imusic_volume[volumes.music], kVolumeX,
+                kItems[kMusicVolumeItem].y);
+    draw_sprite(screen, settings_ieffects_volume[effects_step()], kVolumeX,
+                kItems[kEffectsVolumeItem].y);
+}
+
 void show_sound()
 {
     draw_sprite(screen, sound_picture(brondel.sound_on), kSoundX, kSoundY);
+    draw_volumes();
     pause_ms(kChangePause);
+}
+
+void show_music_volume(int step)
+{
+    sounds.set_music_volume(step);
+    draw_volumes();
+    pause_ms(kChangePause);
+}
+
+// Step 0 is the effects switched off, as so.dat says it; the player hears the new loudness.
+void show_effects_volume(int step)
+{
+    brondel.sound_on = step > 0 ? 1 : 0;
+    if (step > 0) {
+        volumes.effects = step;
+        play_sample(stonemove, effects_loudness(), 128, 1000, 0);
+    }
+    show_sound();
 }
 
 } // namespace
@@ -57,9 +108,11 @@ Settings::Settings(int last_point) : Brondel(), last_point(last_point) {}
 
 void Settings::redraw_labels()
 {
-    for (int i = 0; i <= last_point; ++i) {
-        draw_sprite(screen, isettings[2 * i + (i == point ? 1 : 0)], 0, kLabelY[i]);
+    for (int i = 0; i <= last_point && i < kItemCount; ++i) {
+        draw_sprite(screen, kItems[i].labels[i == point ? 1 : 0], 0, kItems[i].y);
     }
+    // The volumes' rows are whole rows: their meters go back on top.
+    draw_volumes();
 }
 
 int Settings::point_down()
@@ -96,19 +149,30 @@ void save_settings()
     };
     std::vector<Due> due = {{"cm.dat", sounds.current_music, store_music_choice},
                             {"so.dat", brondel.sound_on, store_sound_choice}};
+    static std::string volume_path;
+    volume_path = volume_file_path();
+    bool store_volumes = true;
     for (;;) {
         // One deadline for the whole store: a copy that holds the folder is waited for once.
         const LockDeadline deadline = lock_deadline();
         std::vector<FileProblem> problems;
         bool kept_waiting = false;
+        int error = 0;
         for (Due& d : due) {
-            int error = 0;
             if (!d.store || write_setting(d.name, d.value, &error, deadline)) {
                 d.store = false;
                 continue;
             }
             problems.push_back({d.name, error});
             kept_waiting = kept_waiting || error == kLockHeld;
+        }
+        // The volumes live in the player's configuration folder, which no other copy locks.
+        if (store_volumes) {
+            if (save_player_volumes(error)) {
+                store_volumes = false;
+            } else {
+                problems.push_back({volume_path.c_str(), error});
+            }
         }
         if (problems.empty()) {
             return;
@@ -129,17 +193,20 @@ void save_settings()
     }
 }
 
-Next init_settings()
+Next init_settings(int point)
 {
     // The value pictures go between the labels in this order; the leave label comes last.
     draw_sprite(screen, background_settings, 0, 0);
-    draw_sprite(screen, isettings[1], 0, kLabelY[0]);
-    draw_sprite(screen, isettings[2], 0, kLabelY[1]);
+    settings.set_point(point);
+    draw_sprite(screen, kItems[0].labels[point == 0 ? 1 : 0], 0, kItems[0].y);
+    draw_sprite(screen, kItems[1].labels[point == 1 ? 1 : 0], 0, kItems[1].y);
     draw_sprite(screen, sound_picture(brondel.sound_on), kSoundX, kSoundY);
     draw_sprite(screen, music_picture(sounds.current_music), kMusicX, kMusicY);
-    draw_sprite(screen, isettings[4], 0, kLabelY[2]);
-    settings.set_point(0);
-    return start_settings(0);
+    for (int i = 2; i < kItemCount; ++i) {
+        draw_sprite(screen, kItems[i].labels[point == i ? 1 : 0], 0, kItems[i].y);
+    }
+    draw_volumes();
+    return start_settings(point);
 }
 
 std::optional<Next> settings_key_step(int& point)
@@ -180,10 +247,23 @@ std::optional<Next> settings_key_step(int& point)
         sounds.music_up();
         show_music();
     }
+    // The volumes: Left softer, Right louder, Enter and Space louder and from the loudest to off.
+    const int louder = step_key(KEY_RIGHT) ? 1 : step_key(KEY_LEFT) ? -1 : 0;
+    if (point == kMusicVolumeItem && (louder != 0 || choose)) {
+        const int step = volumes.music + (choose ? 1 : louder);
+        show_music_volume(choose ? step % kVolumeSteps : std::clamp(step, 0, kFullVolume));
+    }
+    if (point == kEffectsVolumeItem && (louder != 0 || choose)) {
+        const int step = effects_step() + (choose ? 1 : louder);
+        show_effects_volume(choose ? step % kVolumeSteps : std::clamp(step, 0, kFullVolume));
+    }
     store_music_choice = store_music_choice || sounds.current_music != music;
     store_sound_choice = store_sound_choice || brondel.sound_on != sound;
+    if (choose && point == kControlsItem) {
+        return Next{Screen::controls, 0};
+    }
     // Space does not leave: only Enter chooses the leave item.
-    if (step_key(KEY_ESC) || (step_key(KEY_ENTER) && point == 2)) {
+    if (step_key(KEY_ESC) || (step_key(KEY_ENTER) && point == kBackItem)) {
         save_settings();
         return Next{Screen::menu, 3};
     }

@@ -6,8 +6,10 @@
 
 #include <optional>
 
-// The highlighted item of the settings screen: 0 music, 1 sound effects, 2 leave. Labels are drawn
-// at (0, 116), (0, 205) and (0, 412) with isettings[2 i], or isettings[2 i + 1] when highlighted.
+// The highlighted item of the settings screen: 0 music, 1 sound effects, 2 music volume, 3 effects
+// volume, 4 Controls, 5 leave. The labels of music, sound effects and leave are drawn at (0, 116),
+// (0, 205) and (0, 412) from isettings, the others at (0, 290), (0, 326) and (0, 368) from
+// settings_iextra, each the plain picture or the one after it when highlighted.
 class Settings : public Brondel
 {
 public:
@@ -24,8 +26,9 @@ private:
     void redraw_labels();
 };
 
-// Draws the settings screen with item 0 highlighted and runs it.
-Next init_settings();
+// Draws the settings screen with item point highlighted (0 from the menu, Controls coming back from
+// it) and runs it.
+Next init_settings(int point = 0);
 
 // Runs the screen with item point highlighted (already drawn) until it is left; leaving saves
 // cm.dat and so.dat and returns to the menu on its settings item.
@@ -42,8 +45,9 @@ std::optional<Next> settings_key_step(int& point);
 extern bool store_music_choice;
 extern bool store_sound_choice;
 
-// Writes cm.dat, then so.dat (each as store_music_choice and store_sound_choice allow), waiting for
-// another copy of the game no longer than one file would. A file that cannot be written keeps its
+// Writes cm.dat, then so.dat (each as store_music_choice and store_sound_choice allow), then the
+// volume file when a volume changed, waiting for another copy of the game no longer than one file
+// would. A file that cannot be written keeps its
 // old contents, and the player is told so until a key is pressed; one that another copy kept
 // waiting is kept, and the player chooses to try again or give it up. The new choices stay in force
 // until the program ends. With the window closed, what could not be stored is named on standard

@@ -2,6 +2,7 @@
 #include "settings/sounds.h"
 
 #include "base/resources.h"
+#include "settings/volume.h"
 
 #include <allegro.h>
 
@@ -13,7 +14,9 @@ constexpr int kNoMusic = 4;
 void start_choice(int m)
 {
     stop_midi();
-    if (m != kNoMusic && m >= 0 && m < kNoMusic && music[m]) {
+    set_volume(-1, music_loudness());
+    // Music turned all the way down plays nothing, as no music does.
+    if (m != kNoMusic && m >= 0 && m < kNoMusic && music[m] && volumes.music > 0) {
         // Starts the library's timer again if it was removed: the player runs on it.
         play_midi(music[m], 1);
         return;
@@ -45,4 +48,15 @@ void Sounds::set_music(int m)
 {
     current_music = m;
     start_choice(m);
+}
+
+void Sounds::set_music_volume(int step)
+{
+    const bool was_heard = volumes.music > 0;
+    volumes.music = step;
+    if (was_heard != (volumes.music > 0)) {
+        start_choice(current_music);
+    } else {
+        set_volume(-1, music_loudness());
+    }
 }

@@ -11,6 +11,8 @@ public:
     int music_down();      // next choice, 4 (silence) then 0; starts it
     int music_up();        // previous choice, 0 then 4; starts it
     void set_music(int m); // selects m and starts it; 4 stops the music
+    // The music's loudness step (0 off to 4); off stops the tune, and leaving off starts it again.
+    void set_music_volume(int step);
 
     int last_music;
     int current_music; // set from cm.dat at start-up

@@ -11,7 +11,10 @@
 #include "platform/waits.h"
 #include "play/play_screen.h"
 #include "settings/settings.h"
+#include "play/player_keys.h"
+#include "settings/controls.h"
 #include "settings/settings_file.h"
+#include "settings/volume.h"
 #include "shell/credits.h"
 #include "shell/globals.h"
 #include "store/safe_file.h"
@@ -33,7 +36,9 @@ Next enter_screen(const Next& next)
     case Screen::credits:
         return init_credits();
     case Screen::settings:
-        return init_settings();
+        return init_settings(next.item);
+    case Screen::controls:
+        return init_controls();
     case Screen::new_highscore:
         return init_new_highscore();
     case Screen::quit:
@@ -96,6 +101,11 @@ bool init_game(std::string& error)
     release_screen();
     pause_ms(2000);
     brondel.highcolor_fade_out(5);
+    // The player's own keys and volumes; what makes no sense never stops the game, and is told
+    // once, below, with the rest is used.
+    std::vector<std::string> choices_set_aside = read_player_volumes();
+    const std::vector<std::string> keys_set_aside = read_player_keys();
+    choices_set_aside.insert(choices_set_aside.end(), keys_set_aside.begin(), keys_set_aside.end());
     sounds.set_music(sounds.current_music);
     pause_ms(400);
     if (!unsaved_defaults.empty()) {
@@ -116,6 +126,9 @@ bool init_game(std::string& error)
                                        "The game plays " + played +
                                            " in place of what it could not read, and leaves the "
                                            "file as it is unless you change that setting."));
+    }
+    if (!choices_set_aside.empty()) {
+        show_notice("set aside", choices_set_aside);
     }
     if (!table_ready) {
         show_notice("not found", {"highscore.dat is a link to", shown_path(kHighscoreFile),

@@ -4,5 +4,5 @@
 Brondel brondel;
 Menu menu(4, 0);
 Sounds sounds(4);
-Settings settings(2);
+Settings settings(5);
 Play play;

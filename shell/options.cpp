@@ -110,11 +110,14 @@ std::string usage_text(const std::string& shown_folder)
     text += row("Menus", "Up and Down choose, Enter or Space select, Escape leaves");
     text += row("Playing", "Left and Right move the stone, Up or Space turn it,");
     text += row("", "Down drops it a row, P pauses, Escape ends the game");
+    text += row("", "(the Controls screen, from the settings, chooses others)");
     text += row("Paused, game over", "any key goes on");
     text += row("Name entry", "a to z type a name, Backspace erases, Enter or Escape");
     text += row("", "store it");
     text += row("Settings", "Up and Down choose; Left, Right, Enter or Space change");
-    text += row("", "the music or the sound effects; Escape goes back");
+    text += row("", "the music, the sound effects or a volume; Escape goes back");
+    text += row("Controls", "Enter on an action, then its one or two new keys;");
+    text += row("", "Left and Right the repeat delay; Escape goes back");
     text += row("Table, credits", "any key goes back");
     text += row("A message", "any key goes on");
 
@@ -131,7 +134,13 @@ std::string usage_text(const std::string& shown_folder)
                 : "  The brondel command runs it in " + shown_folder + ".\n";
     text += "  Whether the game starts in full screen is kept in\n";
     text += row("$XDG_CONFIG_HOME/brondel/screen", "");
-    text += "  or in ~/.config/brondel/screen when XDG_CONFIG_HOME is not an absolute path.\n";
+    text += "  or in ~/.config/brondel/screen when XDG_CONFIG_HOME is not an absolute path;\n"
+            "  the play keys and the volumes beside it, in plain text files a player\n"
+            "  may edit:\n";
+    text += row("$XDG_CONFIG_HOME/brondel/keys", "");
+    text += row("", "\"left a\", \"turn up space\", \"delay 250\"");
+    text += row("$XDG_CONFIG_HOME/brondel/volume", "");
+    text += row("", "\"music 3\", \"effects 2\" (0 to 4)");
 
     text += "\nEnvironment:\n";
     text += row("BRONDEL_SCALE=N", "enlarge the window N times, N from 1 to 10; by");

@@ -19,6 +19,11 @@ import pictures as p
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import object_list  # noqa: E402  (in resources/, shared with the sound build)
 
+# The play keys' names, actions and delays, which the Controls screen's pictures show.
+_SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BINDINGS_CPP = os.path.join(_SOURCE, "play", "key_bindings.cpp")
+BINDINGS_H = os.path.join(_SOURCE, "play", "key_bindings.h")
+
 
 def render_svg(rsvg, svg, size, workdir):
     out = os.path.join(workdir, "icon%d.png" % size)
@@ -66,6 +71,39 @@ def pictures(rsvg, icon_svg, workdir):
         x, y = p.SETTINGS_SOUND_AT
         full_sound = art.to_16bit(p.settings_screen(sound=s))
         pics["settings_isound%d" % s] = p.strip(full_sound, x, y, 160, p.SETTINGS_ITEM_H)
+    extra_rows = p.SETTINGS_VOLUME_ROWS + (p.SETTINGS_CONTROLS_Y,)
+    for i, y in enumerate(extra_rows):
+        lit = art.to_16bit(p.settings_screen(highlight=3 + i))
+        pics["settings_iextra%d" % (2 * i)] = p.strip(settings_plain, 0, y, p.W, p.SETTINGS_ROW_H)
+        pics["settings_iextra%d" % (2 * i + 1)] = p.strip(lit, 0, y, p.W, p.SETTINGS_ROW_H)
+    for row, name in enumerate(("settings_imusic_volume", "settings_ieffects_volume")):
+        for level in range(p.VOLUME_LEVELS):
+            full_volume = art.to_16bit(p.settings_screen(volume=(row, level)))
+            pics["%s%d" % (name, level)] = p.strip(full_volume, p.VOLUME_X,
+                                                   p.SETTINGS_VOLUME_ROWS[row], p.VOLUME_W,
+                                                   p.SETTINGS_ROW_H)
+
+    actions = [a.capitalize() for a in object_list.action_names(BINDINGS_CPP)]
+    assert tuple(actions) == p.ACTION_LABELS, actions
+    controls_plain = art.to_16bit(p.controls_screen())
+    pics["background_controls"] = controls_plain
+    for i, (y, h) in enumerate(p.controls_rows()):
+        lit = art.to_16bit(p.controls_screen(highlight=i))
+        pics["icontrols%d" % (2 * i)] = p.strip(controls_plain, 0, y, p.W, h)
+        pics["icontrols%d" % (2 * i + 1)] = p.strip(lit, 0, y, p.W, h)
+    delay_y = p.controls_rows()[6][0]
+    for i, ms in enumerate(object_list.delay_steps(BINDINGS_H)):
+        full_delay = art.to_16bit(p.controls_screen(delay=ms))
+        pics["controls_delay%d" % i] = p.strip(full_delay, p.KEY_CELL_X[0], delay_y, p.DELAY_W,
+                                               p.CONTROLS_STEP)
+    messages = p.controls_messages(actions)
+    strip_img = Image.new("RGB", (p.W, p.CONTROLS_MESSAGE_H * len(messages)))
+    for i, m in enumerate(messages):
+        full_message = art.to_16bit(p.controls_screen(message=m))
+        strip_img.paste(p.strip(full_message, 0, p.CONTROLS_MESSAGE_Y, p.W,
+                                p.CONTROLS_MESSAGE_H), (0, p.CONTROLS_MESSAGE_H * i))
+    pics["controls_messages"] = strip_img
+    full["controls_keys"] = p.key_cells(object_list.key_names(BINDINGS_CPP))
 
     emblem = render_svg(rsvg, icon_svg, 160, workdir)
     full["background_intro"] = p.intro(emblem)

@@ -44,6 +44,14 @@ SETTINGS_LABELS = (116, 205, 412)  # music, sound effects, back: (0, y), 400 x 4
 SETTINGS_MUSIC_AT = (0, 163)  # 400 x 40
 SETTINGS_SOUND_AT = (150, 247)  # 160 x 40
 SETTINGS_ITEM_H = 40
+# The items added after the sound effects: the two volumes (label left, meter right) and the way to
+# the Controls screen, each 400 x 36 at (0, y); the meters 130 x 36 at (VOLUME_X, y).
+SETTINGS_VOLUME_ROWS = (290, 326)  # music, effects
+SETTINGS_CONTROLS_Y = 368
+SETTINGS_ROW_H = 36
+VOLUME_X, VOLUME_W = 236, 130
+VOLUME_LEVELS = 5  # 0 off .. 4 the game's own loudness
+VOLUME_LABEL_X = 136  # the centre of a volume row's label
 MUSIC_NAMES = ("Sunny Well", "Lantern Waltz", "Night Shift", "Hill Jig", "No music")
 
 # The proportional digits of the highscore table: (x, width) of digit d in font_highscore_09,
@@ -116,9 +124,9 @@ def hint(img, s, y=482, colour=DIM):
     text(img, (W // 2, y), s, font("text", 12), colour, anchor="ms")
 
 
-def highlight_bar(img, cy, half_width, height=34):
+def highlight_bar(img, cy, half_width, height=34, cx=W // 2):
     """The highlight of menus: an amber pill with a warm glow and a pointer on each side."""
-    x0, x1 = W // 2 - half_width, W // 2 + half_width
+    x0, x1 = cx - half_width, cx + half_width
     y0, y1 = cy - height // 2, cy + height // 2 - 1
     glow = art.rounded_mask(img.size, (x0 - 2, y0 - 2, x1 + 2, y1 + 2), height // 2)
     glow = glow.filter(ImageFilter.GaussianBlur(7)).point(lambda v: int(v * 0.7))
@@ -131,7 +139,7 @@ def highlight_bar(img, cy, half_width, height=34):
     shine = art.rounded_mask(img.size, (x0 + 6, y0 + 2, x1 - 6, y0 + height // 2 - 3), height // 4)
     art.fill(img, (255, 244, 200), shine.point(lambda v: int(v * 0.35)))
     for side in (-1, 1):
-        tip = W // 2 + side * (half_width + 12)
+        tip = cx + side * (half_width + 12)
         base = tip + side * 10
 
         def tri(d, s, tip=tip, base=base):
@@ -141,12 +149,12 @@ def highlight_bar(img, cy, half_width, height=34):
         art.fill(img, AMBER, art.shape_mask(img.size, tri))
 
 
-def item_text(img, s, cy, highlighted, size=26):
+def item_text(img, s, cy, highlighted, size=26, cx=W // 2):
     fnt = font("title_bold", size)
     if highlighted:
-        text(img, (W // 2, cy + 9), s, fnt, BAR_TEXT, anchor="ms", spacing=1)
+        text(img, (cx, cy + 9), s, fnt, BAR_TEXT, anchor="ms", spacing=1)
     else:
-        text(img, (W // 2, cy + 9), s, fnt, MUTED, anchor="ms", spacing=1,
+        text(img, (cx, cy + 9), s, fnt, MUTED, anchor="ms", spacing=1,
              shadow=(0, 2, (10, 8, 24)))
 
 
@@ -500,17 +508,44 @@ def name_entry_screen():
 # Settings
 
 
-def settings_screen(highlight=None, music=None, sound=None):
+def volume_meter(img, x, cy, level):
+    """Four bars rising to the right, lit up to the level; OFF beside them at 0."""
+    for i in range(VOLUME_LEVELS - 1):
+        h = 8 + 5 * i
+        bx = x + 6 + 16 * i
+        box = (bx, cy + 11 - h, bx + 10, cy + 11)
+        lit = i < level
+        art.fill(img, AMBER if lit else (52, 56, 96), art.rounded_mask(img.size, box, 2))
+    word = "OFF" if level == 0 else "%d%%" % (25 * level)
+    text(img, (x + 74, cy + 7), word, font("title_bold", 16), TEXT if level else MUTED,
+         anchor="ls", spacing=1)
+
+
+def settings_screen(highlight=None, music=None, sound=None, volume=None):
+    """highlight: the item lit (0 music, 1 sound, 2 back, 3 music volume, 4 effects volume,
+    5 controls); volume: (row, level) of a meter to draw."""
     img = backdrop()
     heading(img, "SETTINGS", y=62)
-    art.panel(img, (40, 104, 359, 300), radius=12, fill_colour=art.snap((20, 22, 52)))
-    text(img, (W // 2, 350), "Your choices are kept when you leave.", font("text", 12), DIM,
+    art.panel(img, (40, 104, 359, 364), radius=12, fill_colour=art.snap((20, 22, 52)))
+    text(img, (W // 2, 462), "Your choices are kept when you leave.", font("text", 12), DIM,
          anchor="ms")
     for i, (label, y) in enumerate(zip(("Music", "Sound effects", "Back"), SETTINGS_LABELS)):
         cy = y + SETTINGS_ITEM_H // 2
         if i == highlight:
             highlight_bar(img, cy, 100, height=32)
         item_text(img, label, cy, i == highlight, size=24)
+    for i, (label, y) in enumerate(zip(("Music volume", "Effects volume"), SETTINGS_VOLUME_ROWS)):
+        cy = y + SETTINGS_ROW_H // 2
+        if highlight == 3 + i:
+            highlight_bar(img, cy, 76, height=28, cx=VOLUME_LABEL_X)
+        item_text(img, label, cy, highlight == 3 + i, size=19, cx=VOLUME_LABEL_X)
+    cy = SETTINGS_CONTROLS_Y + SETTINGS_ROW_H // 2
+    if highlight == 5:
+        highlight_bar(img, cy, 100, height=32)
+    item_text(img, "Controls", cy, highlight == 5, size=24)
+    if volume is not None:
+        row, level = volume
+        volume_meter(img, VOLUME_X, SETTINGS_VOLUME_ROWS[row] + SETTINGS_ROW_H // 2, level)
     if music is not None:
         cy = SETTINGS_MUSIC_AT[1] + SETTINGS_ITEM_H // 2
         fnt = font("text_bold", 17)
@@ -531,6 +566,96 @@ def settings_screen(highlight=None, music=None, sound=None):
              (200, 255, 220) if on else MUTED, anchor="ms", spacing=1)
     hint(img, "\u2191 \u2193 choose    \u2190 \u2192 change    Esc back", y=482)
     return img
+
+
+# ---------------------------------------------------------------------------------------------
+# Controls
+
+# Rows of the Controls screen, each at (0, y): the six actions and the repeat delay 400 x 34 from
+# CONTROLS_TOP, then the game's own keys and Back. An action's keys sit in two cells of
+# KEY_CELL at KEY_CELL_X, KEY_CELL_TOP below the row's top; the delay's value at KEY_CELL_X too.
+CONTROLS_TOP, CONTROLS_STEP = 84, 34
+CONTROLS_DESIGN_Y, CONTROLS_BACK_Y, CONTROLS_ROW_H = 334, 374, 36
+CONTROLS_LABEL_X = 95
+KEY_CELL = (98, 26)
+KEY_CELL_X = (180, 282)
+KEY_CELL_TOP = 4
+DELAY_W = 200
+CONTROLS_MESSAGE_Y, CONTROLS_MESSAGE_H = 420, 26
+ACTION_LABELS = ("Left", "Right", "Turn", "Drop", "Pause", "End")
+
+
+def controls_rows():
+    """(y, height) of every item of the Controls screen, in order."""
+    rows = [(CONTROLS_TOP + CONTROLS_STEP * i, CONTROLS_STEP) for i in range(7)]
+    return rows + [(CONTROLS_DESIGN_Y, CONTROLS_ROW_H), (CONTROLS_BACK_Y, CONTROLS_ROW_H)]
+
+
+def controls_messages(actions):
+    """What the screen says below its items, by index: nothing, then a wait for each action's
+    first key, the wait for a second, a refusal for each action, and the game's keys restored."""
+    return ([""] + ["Press the first key for %s   (Esc: no change)" % a for a in actions]
+            + ["Press a second key, or Esc for one key only"]
+            + ["Refused: that key is bound to %s" % a for a in actions]
+            + ["The game's own keys and delay are back"])
+
+
+def controls_screen(highlight=None, message=None, delay=None):
+    img = backdrop()
+    heading(img, "CONTROLS", y=50)
+    art.panel(img, (12, 78, 387, 326), radius=10, fill_colour=art.snap((20, 22, 52)))
+    labels = ACTION_LABELS + ("Repeat delay",)
+    rows = controls_rows()
+    for i, label in enumerate(labels):
+        y, h = rows[i]
+        cy = y + h // 2
+        if i == highlight:
+            highlight_bar(img, cy, 60, height=28, cx=CONTROLS_LABEL_X)
+        item_text(img, label, cy, i == highlight, size=19 if i < 6 else 16, cx=CONTROLS_LABEL_X)
+    for i, label in enumerate(("The game's own keys", "Back")):
+        y, h = rows[7 + i]
+        cy = y + h // 2
+        if 7 + i == highlight:
+            highlight_bar(img, cy, 120, height=30)
+        item_text(img, label, cy, 7 + i == highlight, size=22)
+    if delay is not None:
+        y = rows[6][0]
+        cy = y + CONTROLS_STEP // 2
+        cx = KEY_CELL_X[0] + DELAY_W // 2
+        text(img, (cx, cy + 6), "%d ms" % delay, font("text_bold", 16), TEXT, anchor="ms")
+        arrows = font("text_bold", 13)
+        text(img, (cx - 70, cy + 5), "\u25c0", arrows, DIM, anchor="ms")
+        text(img, (cx + 70, cy + 5), "\u25b6", arrows, DIM, anchor="ms")
+    if message:
+        text(img, (W // 2, CONTROLS_MESSAGE_Y + 18), message, font("text_bold", 13), AMBER,
+             anchor="ms")
+    hint(img, "Enter binds a key    \u2190 \u2192 the delay    Esc back", y=482)
+    return img
+
+
+def key_cell(name):
+    """One key's cell: its name in a small box, or a dash for no key."""
+    img = Image.new("RGB", KEY_CELL, art.snap((20, 22, 52)))
+    box = (1, 1, KEY_CELL[0] - 2, KEY_CELL[1] - 2)
+    art.fill(img, (64, 72, 130) if name else (40, 44, 84), art.rounded_mask(img.size, box, 6))
+    art.fill(img, art.snap((28, 32, 72)),
+             art.rounded_mask(img.size, (box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1), 5))
+    # The longest names (bracketright, kp_subtract) take a smaller size to stay in the box.
+    size = 13
+    while size > 9 and font("text_bold", size).getlength(name) > KEY_CELL[0] - 8:
+        size -= 1
+    text(img, (KEY_CELL[0] // 2, 18), name or "\u2013", font("text_bold", size),
+         TEXT if name else DIM, anchor="ms")
+    return img
+
+
+def key_cells(names):
+    """The cells of every scancode stacked from the top, cell k at y = k * KEY_CELL height;
+    names maps a scancode to its name, and a scancode without one shows as no key."""
+    strip_img = Image.new("RGB", (KEY_CELL[0], KEY_CELL[1] * 128))
+    for k in range(128):
+        strip_img.paste(key_cell(names.get(k, "")), (0, KEY_CELL[1] * k))
+    return strip_img
 
 
 # ---------------------------------------------------------------------------------------------

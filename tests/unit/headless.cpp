@@ -225,9 +225,16 @@ int main(int argc, char** argv)
     if (chdir(scratch) != 0) {
         return 1;
     }
+    // The player's configuration folder too, apart from the state files the tests count.
+    char config[] = "/tmp/brondel-config-XXXXXX";
+    if (!mkdtemp(config) || setenv("XDG_CONFIG_HOME", config, 1) != 0) {
+        return 1;
+    }
     const int result = RUN_ALL_TESTS();
-    if (std::system((std::string("rm -rf ") + scratch).c_str()) != 0) {
-        std::fprintf(stderr, "headless: could not remove %s\n", scratch);
+    for (const char* folder : {scratch, config}) {
+        if (std::system((std::string("rm -rf ") + folder).c_str()) != 0) {
+            std::fprintf(stderr, "headless: could not remove %s\n", folder);
+        }
     }
     return result;
 }

@@ -282,6 +282,27 @@ TEST(PlayLoop, TapsActOnceAndHeldSidewaysKeysRepeatAfterTheirDelay)
     }
 }
 
+TEST(PlayLoop, AHeldSidewaysKeyRepeatsAfterThePlayersDelay)
+{
+    REQUIRE_RESOURCES();
+    const struct {
+        const char* what;
+        int delay;
+        std::vector<int> ticks;
+    } cases[] = {
+        {"100 ms: again in the next window", 24, {32, 48, 64, 80, 96}},
+        {"the game's own 183 ms", 44, {32, 64, 80, 96}},
+        {"400 ms", 96, {32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(4);
+        g.play->fall_interval = 10000;
+        g.loop.shift_delay = c.delay;
+        EXPECT_EQ(acted_at(g, "17+R 100-R", kKeyRight, 150), c.ticks);
+    }
+}
+
 TEST(PlayLoop, TheClockStepsOncePerSecondOfTicks)
 {
     REQUIRE_RESOURCES();

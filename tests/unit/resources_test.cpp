@@ -54,11 +54,19 @@ std::string handle_name(const void* handle)
             {&new_level, "new_level"},
             {&stonefallen, "stonefallen"},
             {&stonemove, "stonemove"},
+            {&background_controls, "background_controls"},
+            {&controls_keys, "controls_keys"},
+            {&controls_messages, "controls_messages"},
         };
         add(n, "imenu", imenu, 10);
         add(n, "isettings", isettings, 6);
         add(n, "settings_imusic", settings_imusic, 5);
         add(n, "settings_isound", settings_isound, 2);
+        add(n, "settings_iextra", settings_iextra, 6);
+        add(n, "settings_imusic_volume", settings_imusic_volume, 5);
+        add(n, "settings_ieffects_volume", settings_ieffects_volume, 5);
+        add(n, "icontrols", icontrols, 18);
+        add(n, "controls_delay", controls_delay, 9);
         add(n, "music", music, 4);
         return n;
     }();

@@ -2,9 +2,12 @@
 // saving.
 #include "base/brondel.h"
 #include "base/resources.h"
+#include "play/player_keys.h"
+#include "settings/controls.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/sounds.h"
+#include "settings/volume.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +50,18 @@ bool shows(BITMAP* pic, int x, int y)
     return true;
 }
 
-// Which labels are highlighted, as the screen shows them: one of isettings[2 i] or [2 i + 1].
+// Which labels are highlighted, as the screen shows them: the music, the sound effects and the
+// leave item from isettings, the volumes and Controls from settings_iextra, plain or highlighted.
 int shown_highlight()
 {
-    constexpr int label_y[] = {116, 205, 412};
+    const struct {
+        BITMAP** labels;
+        int y;
+    } items[] = {{&isettings[0], 116},       {&isettings[2], 205},       {&settings_iextra[0], 290},
+                 {&settings_iextra[2], 326}, {&settings_iextra[4], 368}, {&isettings[4], 412}};
     int highlighted = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (shows(isettings[2 * i + 1], 0, label_y[i]) && !shows(isettings[2 * i], 0, label_y[i])) {
+    for (int i = 0; i < 6; ++i) {
+        if (shows(items[i].labels[1], 0, items[i].y) && !shows(items[i].labels[0], 0, items[i].y)) {
             if (highlighted >= 0) {
                 return -2; // more than one
             }
@@ -130,8 +138,8 @@ TEST_F(SettingsScreen, KeySteps)
         bool leaves;
     } cases[] = {
         {"down", 0, 2, 1, {KEY_DOWN}, 1, 2, 1, false},
-        {"down wraps to music", 2, 2, 1, {KEY_DOWN}, 0, 2, 1, false},
-        {"up wraps to leave", 0, 2, 1, {KEY_UP}, 2, 2, 1, false},
+        {"down wraps to music", 5, 2, 1, {KEY_DOWN}, 0, 2, 1, false},
+        {"up wraps to leave", 0, 2, 1, {KEY_UP}, 5, 2, 1, false},
         {"up", 1, 2, 1, {KEY_UP}, 0, 2, 1, false},
         {"right: next track", 0, 2, 1, {KEY_RIGHT}, 0, 3, 1, false},
         {"right: no music after track 3", 0, 3, 1, {KEY_RIGHT}, 0, 4, 1, false},
@@ -146,15 +154,15 @@ TEST_F(SettingsScreen, KeySteps)
         {"left keeps sound on", 1, 2, 1, {KEY_LEFT}, 1, 2, 1, false},
         {"right sets sound off", 1, 2, 1, {KEY_RIGHT}, 1, 2, 0, false},
         {"right keeps sound off", 1, 2, 0, {KEY_RIGHT}, 1, 2, 0, false},
-        {"right on leave", 2, 2, 1, {KEY_RIGHT}, 2, 2, 1, false},
-        {"left on leave", 2, 2, 1, {KEY_LEFT}, 2, 2, 1, false},
-        {"space on leave does nothing", 2, 2, 1, {KEY_SPACE}, 2, 2, 1, false},
-        {"keypad enter on leave", 2, 2, 1, {KEY_ENTER_PAD}, 2, 2, 1, false},
+        {"right on leave", 5, 2, 1, {KEY_RIGHT}, 5, 2, 1, false},
+        {"left on leave", 5, 2, 1, {KEY_LEFT}, 5, 2, 1, false},
+        {"space on leave does nothing", 5, 2, 1, {KEY_SPACE}, 5, 2, 1, false},
+        {"keypad enter on leave", 5, 2, 1, {KEY_ENTER_PAD}, 5, 2, 1, false},
         {"other key", 0, 2, 1, {KEY_A}, 0, 2, 1, false},
-        {"enter on leave", 2, 3, 0, {KEY_ENTER}, 2, 3, 0, true},
+        {"enter on leave", 5, 3, 0, {KEY_ENTER}, 5, 3, 0, true},
         {"escape on music", 0, 1, 1, {KEY_ESC}, 0, 1, 1, true},
         {"escape on sound", 1, 4, 0, {KEY_ESC}, 1, 4, 0, true},
-        {"escape on leave", 2, 0, 1, {KEY_ESC}, 2, 0, 1, true},
+        {"escape on leave", 5, 0, 1, {KEY_ESC}, 5, 0, 1, true},
         {"down and right: sound off on the new item",
          0,
          2,
@@ -164,10 +172,10 @@ TEST_F(SettingsScreen, KeySteps)
          2,
          0,
          false},
-        {"down and right: nothing on leave", 1, 2, 1, {KEY_DOWN, KEY_RIGHT}, 2, 2, 1, false},
+        {"down and right: nothing on leave", 4, 2, 1, {KEY_DOWN, KEY_RIGHT}, 5, 2, 1, false},
         {"up and left: previous track", 1, 2, 1, {KEY_UP, KEY_LEFT}, 0, 1, 1, false},
-        {"down and enter: leave", 1, 2, 1, {KEY_DOWN, KEY_ENTER}, 2, 2, 1, true},
-        {"down and space: stay", 1, 2, 1, {KEY_DOWN, KEY_SPACE}, 2, 2, 1, false},
+        {"down and enter: leave", 4, 2, 1, {KEY_DOWN, KEY_ENTER}, 5, 2, 1, true},
+        {"down and space: stay", 4, 2, 1, {KEY_DOWN, KEY_SPACE}, 5, 2, 1, false},
         {"right and enter on music: two tracks on",
          0,
          3,
@@ -205,11 +213,51 @@ TEST_F(SettingsScreen, KeySteps)
     }
 }
 
+TEST_F(SettingsScreen, VolumeStepsAndTheEffectsSwitch)
+{
+    REQUIRE_RESOURCES();
+    // Items 2 and 3 are the music's and the effects' volume; the effects' step 0 is so.dat's off.
+    const struct {
+        const char* what;
+        int item, music, effects, sound;
+        std::vector<int> keys;
+        int to_music, to_effects, to_sound;
+    } cases[] = {
+        {"right: the music louder", 2, 2, 4, 1, {KEY_RIGHT}, 3, 4, 1},
+        {"no louder than full", 2, 4, 4, 1, {KEY_RIGHT}, 4, 4, 1},
+        {"left: the music softer", 2, 1, 4, 1, {KEY_LEFT}, 0, 4, 1},
+        {"no softer than off", 2, 0, 4, 1, {KEY_LEFT}, 0, 4, 1},
+        {"enter: from full to off", 2, 4, 4, 1, {KEY_ENTER}, 0, 4, 1},
+        {"left: the effects softer", 3, 4, 3, 1, {KEY_LEFT}, 4, 2, 1},
+        {"the effects' last step down switches them off", 3, 4, 1, 1, {KEY_LEFT}, 4, 1, 0},
+        {"right from off: the softest step, on", 3, 4, 3, 0, {KEY_RIGHT}, 4, 1, 1},
+        {"space from full: off", 3, 4, 4, 1, {KEY_SPACE}, 4, 4, 0},
+        {"the switch turns them on as loud as before", 1, 4, 2, 0, {KEY_ENTER}, 4, 2, 1},
+        {"right on the sound effects is still off", 1, 4, 2, 1, {KEY_RIGHT}, 4, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.set_point(c.item);
+        volumes = Volumes{c.music, c.effects};
+        brondel.sound_on = c.sound;
+        hold(c.keys);
+        int point = c.item;
+        EXPECT_FALSE(settings_key_step(point).has_value());
+        EXPECT_EQ(volumes.music, c.to_music);
+        EXPECT_EQ(volumes.effects, c.to_effects);
+        EXPECT_EQ(brondel.sound_on, c.to_sound);
+        EXPECT_TRUE(shows(settings_imusic_volume[c.to_music], 236, 290));
+        EXPECT_TRUE(shows(settings_ieffects_volume[c.to_sound ? c.to_effects : 0], 236, 326));
+    }
+    volumes = Volumes{};
+    brondel.sound_on = 1;
+}
+
 TEST_F(SettingsScreen, AVisitShowsAndSavesWhatChanged)
 {
     REQUIRE_RESOURCES();
     clear_screen();
-    settings.set_point(2); // left on the leave item last time: the visit still starts on music
+    settings.set_point(5); // left on the leave item last time: the visit still starts on music
     sounds.set_music(2);
     brondel.sound_on = 1;
     const Next next = Script::run(
@@ -234,10 +282,10 @@ TEST_F(SettingsScreen, AVisitShowsAndSavesWhatChanged)
              {KEY_LEFT}},
             {[] { EXPECT_TRUE(shows(settings_imusic[0], 0, 163)); }, {KEY_LEFT}},
             {[] { EXPECT_TRUE(shows(settings_imusic[4], 0, 163)); }, {KEY_UP}},
-            {[] { EXPECT_EQ(shown_highlight(), 2); }, {KEY_SPACE}},
-            {[] { EXPECT_EQ(shown_highlight(), 2); }, {KEY_ENTER}},
+            {[] { EXPECT_EQ(shown_highlight(), 5); }, {KEY_SPACE}},
+            {[] { EXPECT_EQ(shown_highlight(), 5); }, {KEY_ENTER}},
         },
-        init_settings);
+        [] { return init_settings(); });
     EXPECT_EQ(next, (Next{Screen::menu, 3}));
     EXPECT_EQ(file_bytes("cm.dat"), encode_setting(4));
     EXPECT_EQ(file_bytes("so.dat"), encode_setting(0));
@@ -261,7 +309,7 @@ TEST_F(SettingsScreen, PausesAfterUpAndAfterChangesOnly)
         {"sound toggle", 1, {KEY_SPACE}, {100}},
         {"up, then a track change", 1, {KEY_UP, KEY_LEFT}, {60, 100}},
         {"two changes", 0, {KEY_RIGHT, KEY_SPACE}, {100, 100}},
-        {"nothing to change on leave", 2, {KEY_RIGHT}, {}},
+        {"nothing to change on leave", 5, {KEY_RIGHT}, {}},
         {"leaving", 1, {KEY_ESC}, {}},
     };
     for (const auto& c : cases) {
@@ -312,4 +360,50 @@ TEST_F(SettingsScreen, UnwritableFilesStillReturnToTheMenu)
                      "-e '^\\.so\\.dat') -eq 2"),
               0)
         << "temporary files left behind";
+}
+
+TEST_F(SettingsScreen, ControlsStepTheDelayRestoreTheGamesKeysAndKeepThemOnLeaving)
+{
+    REQUIRE_RESOURCES();
+    constexpr int kDelayItem = 6, kDesignItem = 7, kBackItem = 8;
+    player_keys = design_bindings();
+    unlink(keys_file_path().c_str());
+    const struct {
+        const char* what;
+        int item;
+        std::vector<int> keys;
+        int to_item, to_delay;
+    } cases[] = {
+        {"right: a longer delay", kDelayItem, {KEY_RIGHT}, kDelayItem, 217},
+        {"left: a shorter one", kDelayItem, {KEY_LEFT}, kDelayItem, 183},
+        {"left again", kDelayItem, {KEY_LEFT}, kDelayItem, 150},
+        {"left and right elsewhere: nothing", 0, {KEY_LEFT}, 0, 150},
+        {"down wraps from back to left", kBackItem, {KEY_DOWN}, 0, 150},
+        {"up wraps to back", 0, {KEY_UP}, kBackItem, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hold(c.keys);
+        int point = c.item;
+        EXPECT_FALSE(controls_key_step(point).has_value());
+        EXPECT_EQ(point, c.to_item);
+        EXPECT_EQ(player_keys.delay_ms, c.to_delay);
+    }
+
+    player_keys.of(Action::left) = {KEY_A, 0};
+    hold({KEY_SPACE});
+    int point = kDesignItem;
+    EXPECT_FALSE(controls_key_step(point).has_value());
+    EXPECT_EQ(player_keys, design_bindings()) << "the keys and the delay back";
+    BITMAP* restored = create_sub_bitmap(controls_messages, 0, 26 * 14, 400, 26);
+    EXPECT_TRUE(shows(restored, 0, 420));
+    destroy_bitmap(restored);
+
+    player_keys.of(Action::turn) = {KEY_W, 0};
+    hold({KEY_ENTER});
+    point = kBackItem;
+    EXPECT_EQ(controls_key_step(point), (Next{Screen::settings, 4}));
+    EXPECT_EQ(file_bytes(keys_file_path()), keys_text(player_keys));
+    player_keys = design_bindings();
+    unlink(keys_file_path().c_str());
 }

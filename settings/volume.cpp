@@ -1,0 +1,64 @@
+// settings/volume.cpp: the loudness in force and the player's volume file.
+#include "settings/volume.h"
+
+#include "platform/config_folder.h"
+#include "store/safe_file.h"
+
+namespace
+{
+
+// The game's own loudness: the MIDI volume it has always set, and samples at their full volume.
+constexpr int kFullMusic = 150;
+constexpr int kFullEffects = 255;
+
+// What the file held, so a visit to the settings screen that changes no volume writes nothing.
+Volumes stored;
+
+} // namespace
+
+Volumes volumes;
+
+std::string volume_file_path()
+{
+    return config_file_path("volume");
+}
+
+std::vector<std::string> read_player_volumes()
+{
+    const std::string path = volume_file_path();
+    std::string text;
+    std::vector<std::string> told =
+        read_config_file(path, kVolumeFileLimit, text, "Your volume file");
+    if (!told.empty()) {
+        return told;
+    }
+    volumes = read_volume_text(text, told);
+    stored = volumes;
+    if (!told.empty()) {
+        told.insert(told.begin(), "In your volume file " + home_as_tilde(path) +
+                                      " these were set aside, and the rest is used:");
+    }
+    return told;
+}
+
+bool save_player_volumes(int& error)
+{
+    if (volumes == stored) {
+        return true;
+    }
+    if (!write_config_file(volume_file_path(), volume_text(volumes), error)) {
+        return false;
+    }
+    stored = volumes;
+    return true;
+}
+
+int music_loudness()
+{
+    return volume_share(volumes.music, kFullMusic);
+}
+
+int effects_loudness()
+{
+    return volume_share(volumes.effects, kFullEffects);
+}
