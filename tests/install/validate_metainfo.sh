@@ -12,14 +12,17 @@ extra=
 # The exit status is not used: it is non-zero for the one warning let through.
 report=$(appstreamcli "$command" --no-net $extra --format=yaml "$path" 2>&1 || true)
 echo "$report"
-echo "$report" | grep -q '^File: .*\.metainfo\.xml$' || {
+# The report is YAML in block style up to AppStream 1.0 and in flow style (JSON) from 1.2: as
+# "key: value" lines without quotes, indentation and list marks, both read alike.
+fields=$(echo "$report" | sed 's/"//g; s/,$//; s/^[[:space:]-]*//')
+echo "$fields" | grep -q '^File: .*\.metainfo\.xml$' || {
     echo "FAIL: appstreamcli validated no metadata file" >&2
     exit 1
 }
-# Each issue is "- tag: T" followed by its "  severity: S".
-blocking=$(echo "$report" | awk '
-    /^- tag: / { tag = $3 }
-    /^  severity: / && ($2 == "error" || $2 == "warning") && tag != "url-homepage-missing" {
+# Each issue is "tag: T" followed by its "severity: S".
+blocking=$(echo "$fields" | awk '
+    /^tag: / { tag = $2 }
+    /^severity: / && ($2 == "error" || $2 == "warning") && tag != "url-homepage-missing" {
         print tag " (" $2 ")"
     }')
 [ -z "$blocking" ] || { echo "FAIL: $(echo $blocking)" >&2; exit 1; }
