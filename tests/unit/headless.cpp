@@ -231,6 +231,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const int result = RUN_ALL_TESTS();
+    // Out of the scratch folder first: a shell started inside a folder it removes complains.
+    if (chdir("/") != 0) {
+        return 1;
+    }
     for (const char* folder : {scratch, config}) {
         if (std::system((std::string("rm -rf ") + folder).c_str()) != 0) {
             std::fprintf(stderr, "headless: could not remove %s\n", folder);
