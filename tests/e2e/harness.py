@@ -459,8 +459,25 @@ class Game:
             if time.monotonic() > deadline:
                 if seen is not None:
                     raise AssertionError("the window 0x%x took no focus within %d s" % (seen, timeout))
-                raise AssertionError("no window named Brondel within %d s" % timeout)
+                raise AssertionError("no window named Brondel within %d s\n%s" %
+                                     (timeout, self._start_state()))
             time.sleep(0.05)
+
+    def _start_state(self):
+        """What a game that shows no window is doing: the top-level windows of the display, and
+        where each of its threads waits in the kernel."""
+        tree = self.run_x("xwininfo", "-root", "-children").stdout
+        lines = ["windows of the display:"] + tree.splitlines()[-20:]
+        task = "/proc/%d/task" % self._game.pid
+        try:
+            for tid in sorted(os.listdir(task)):
+                with open(os.path.join(task, tid, "wchan")) as w, \
+                        open(os.path.join(task, tid, "stat")) as st:
+                    lines.append("thread %s: %s, waiting in %s" %
+                                 (tid, st.read().split(")")[-1].split()[0], w.read() or "-"))
+        except OSError as e:
+            lines.append("threads: %s" % e)
+        return "\n".join(lines)
 
     def wait_exit(self, timeout=10):
         """The game's exit status; a game still running after `timeout` seconds is killed."""
