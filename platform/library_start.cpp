@@ -50,12 +50,14 @@ WindowStart start_window(const char* title, bool whole)
     }
     install_keyboard();
     ask_for_plain_key_repeats();
+    // Before the window shows: a close pressed the moment it appears must not be lost, and the
+    // library drops the close button's message while no callback is set.
+    install_close_button();
     set_color_depth(16);
     if (open_game_window() != 0) {
         return WindowStart::no_window;
     }
     set_window_title(title);
-    install_close_button();
     install_key_events();
     if (whole) {
         watch_end_signals();
