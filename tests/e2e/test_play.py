@@ -217,7 +217,11 @@ class PlayTest(unittest.TestCase):
             self.assertTrue(shows_stone(image, kind, colour, rows), "first stone not on the floor")
             drops = [d for d in range(0, 19) if shows_stone(image, next_kind, next_colour, d)]
             self.assertEqual(len(drops), 1, "the second stone is not where it can be found")
-            self.assertEqual(number_at(image, 30, 277), rows + drops[0] - fell)
+            # The second stone, too, may take one automatic fall before the held key moves it
+            # under load (seen in a fresh Debian root); a Down that scored nothing would leave
+            # the score near 0.
+            down_rows = rows + drops[0] - fell
+            self.assertIn(number_at(image, 30, 277), (down_rows - 1, down_rows))
             game.press("Escape")
             game.wait_for_menu(0)
 
