@@ -8,6 +8,8 @@
 #include "platform/waits.h"
 #include "store/safe_file.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace
@@ -37,6 +39,23 @@ Next not_stored_at_the_end(int error)
     return Next{Screen::quit, 0};
 }
 
+// What follows a table that could not be read or set aside: nothing when the player tries again;
+// else the game's end for a closed window, the menu for a result the player gave up, or the menu
+// once tell has told the player why (the game's end when the window closed meanwhile).
+std::optional<Next> after_failure(int error, const std::function<bool()>& tell)
+{
+    if (try_again(error)) {
+        return std::nullopt;
+    }
+    if (window_closed()) {
+        return not_stored_at_the_end(error);
+    }
+    if (error == kLockHeld) {
+        return Next{Screen::menu, 0};
+    }
+    return menu_unless_closed(tell());
+}
+
 } // namespace
 
 Next after_game()
@@ -45,16 +64,11 @@ Next after_game()
     int error = 0;
     for (read_table(kHighscoreFile, 0, &state, &error); state == ReadState::unreadable;
          read_table(kHighscoreFile, 0, &state, &error)) {
-        if (try_again(error)) {
-            continue;
+        if (const auto next = after_failure(error, [&] {
+                return tell_not_saved("Your result", {{kHighscoreFile, error}}, true);
+            })) {
+            return *next;
         }
-        if (window_closed()) {
-            return not_stored_at_the_end(error);
-        }
-        if (error == kLockHeld) {
-            return Next{Screen::menu, 0}; // given up by the player
-        }
-        return menu_unless_closed(tell_not_saved("Your result", {{kHighscoreFile, error}}, true));
     }
     if (play.is_highscore_valid() == 0) {
         // A damaged table would refuse every result from now on: it is kept for the player under
@@ -62,17 +76,12 @@ Next after_game()
         std::string moved_to;
         while (!set_aside_damaged_table(moved_to, &error)) {
             // Another copy of the game storing into it: the result is kept while the player waits.
-            if (try_again(error)) {
-                continue;
+            if (const auto next = after_failure(error, [&] {
+                    return show_notice(kTableError,
+                                       set_aside_failure_lines(shown_path(kHighscoreFile), error));
+                })) {
+                return *next;
             }
-            if (window_closed()) {
-                return not_stored_at_the_end(error);
-            }
-            if (error == kLockHeld) {
-                return Next{Screen::menu, 0}; // given up by the player
-            }
-            return menu_unless_closed(show_notice(
-                kTableError, set_aside_failure_lines(shown_path(kHighscoreFile), error)));
         }
         if (!moved_to.empty() &&
             !show_notice(kTableError,
