@@ -20,8 +20,9 @@ PlayReport last_play_report;
 namespace
 {
 
-// The well's twenty visible rows (cells 2 to 21 of play.h's layout), where the pause panel goes.
-constexpr PictureArea kWell = {166, 9 + 20 * 2, 10 * 20, 20 * 20};
+// The well's twenty visible rows, where the pause panel goes.
+constexpr PictureArea kWell = {cell_x(0), cell_y(kFirstVisibleRow), cell_x(kColumns) - cell_x(0),
+                               cell_y(kRows) - cell_y(kFirstVisibleRow)};
 
 // Read by the loop and, for the press stamps, by the keyboard thread.
 PlayClock play_clock;
@@ -108,14 +109,10 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done, PauseCause cause)
     }
     // The clock ran on meanwhile: the ticks of the pause pass unseen.
     const int resumed = count_ticks();
-    loop.resume(resumed);
     clear_keybuf();
-    // Keys released while the window had no focus were never reported: all count as released.
-    if (focus_lost_since_forget()) {
-        input.forget();
-    } else {
-        input.resume();
-    }
+    // Keys released while the window had no focus were never reported: those held from before
+    // count as released.
+    end_pause(loop, input, paused_at, resumed, focus_lost_since_forget());
     forget_focus_lost();
     report.paused_ticks += resumed - paused_at;
     // The next pass is for the tick the pause ended on.

@@ -8,6 +8,7 @@ set(files
     key_bindings_test.cpp
     keys_test.cpp
     options_test.cpp
+    pause_end_test.cpp
     play_clock_test.cpp
     play_drawing_test.cpp
     play_lines_test.cpp
