@@ -21,4 +21,5 @@ set(files
     shell_test.cpp
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
+    system_table_test.cpp
     window_scale_test.cpp)
