@@ -3,6 +3,7 @@
 
 #include "base/screen.h"
 #include "play/play_loop.h"
+#include "play/replay.h"
 
 // The ticks of 1/240 s since the game began, pauses included, read off the play clock; 0 outside
 // a game. Nothing counts them in between, so no thread wakes 240 times a second to keep them; a
@@ -12,6 +13,9 @@ int count_ticks();
 // The loop's sleep: until tick `until`, a play key's event or the close button, returning the tick
 // it woke on. Tests replace it to see which ticks the loop sleeps to.
 extern int (*wait_for_tick)(int until);
+
+// The last game as it was played, for its replay; its result has no name until one is typed.
+const Replay& last_game_replay();
 
 // Starts the play clock, draws the play screen, resets the game and runs it.
 Next init_play();

@@ -6,6 +6,8 @@ set(logic
     play_input.cpp play_input.h
     play_model.cpp play_model.h
     play_timing.cpp play_timing.h
+    replay.cpp replay.h
+    replay_file.cpp replay_file.h
     rules.cpp rules.h
     stone_random.cpp stone_random.h
     stone_tables.h)

@@ -14,6 +14,7 @@ set(files
     play_lines_test.cpp
     play_loop_test.cpp
     play_rules_test.cpp
+    replay_test.cpp
     play_well.h
     resources_test.cpp
     settings_file_test.cpp
