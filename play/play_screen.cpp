@@ -21,10 +21,6 @@ PlayReport last_play_report;
 namespace
 {
 
-// The well's twenty visible rows, where the pause panel goes.
-constexpr PictureArea kWell = {cell_x(0), cell_y(kFirstVisibleRow), cell_x(kColumns) - cell_x(0),
-                               cell_y(kRows) - cell_y(kFirstVisibleRow)};
-
 // Read by the loop and, for the press stamps, by the keyboard thread.
 PlayClock play_clock;
 

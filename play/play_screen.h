@@ -2,8 +2,14 @@
 #pragma once
 
 #include "base/screen.h"
+#include "platform/notice.h"
+#include "play/play.h"
 #include "play/play_loop.h"
 #include "play/replay.h"
+
+// The well's twenty visible rows, where the pause panel goes.
+constexpr PictureArea kWell = {cell_x(0), cell_y(kFirstVisibleRow), cell_x(kColumns) - cell_x(0),
+                               cell_y(kRows) - cell_y(kFirstVisibleRow)};
 
 // The ticks of 1/240 s since the game began, pauses included, read off the play clock; 0 outside
 // a game. Nothing counts them in between, so no thread wakes 240 times a second to keep them; a

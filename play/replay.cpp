@@ -3,6 +3,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -295,11 +296,16 @@ std::string encode_replay(const Replay& r)
     }
     out += static_cast<char>(g.name.size());
     out += g.name;
-    const uint32_t check = crc32(out, out.size());
+    return seal_replay(std::move(out));
+}
+
+std::string seal_replay(std::string body)
+{
+    const uint32_t check = crc32(body, body.size());
     for (int k = 0; k < 4; ++k) {
-        out += static_cast<char>((check >> (8 * k)) & 0xFF);
+        body += static_cast<char>((check >> (8 * k)) & 0xFF);
     }
-    return out;
+    return body;
 }
 
 bool decode_replay(const std::string& bytes, Replay& r, std::string& why)

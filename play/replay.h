@@ -97,6 +97,8 @@ public:
 // The replay as the file holds it, and back. decode_replay refuses (false, with why) anything it
 // did not write: a wrong check value, a cut, a byte too many, a value out of its range.
 std::string encode_replay(const Replay& replay);
+// The bytes with their check value after them, as encode_replay ends a file.
+std::string seal_replay(std::string body);
 bool decode_replay(const std::string& bytes, Replay& replay, std::string& why);
 
 // Plays a replay again, one step at a time: a pass, or a pause skipped. The model and the loop it
@@ -110,8 +112,9 @@ public:
     // (difference() then says where).
     bool step();
 
-    // The tick of the last pass played.
+    // The tick of the last pass played, and how many passes were played.
     int tick() const { return done_; }
+    long passes() const { return passes_; }
     // The pass that just ran, for the view: its end.
     PassEnd last_end() const { return last_end_; }
     bool finished() const { return finished_; }

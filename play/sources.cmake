@@ -17,4 +17,5 @@ set(game
     play.cpp play.h
     play_loop.cpp play_loop.h
     player_keys.cpp player_keys.h
-    play_screen.cpp play_screen.h)
+    play_screen.cpp play_screen.h
+    replay_screen.cpp replay_screen.h)

@@ -78,6 +78,15 @@ int main(int argc, char* argv[])
     if (options.verify) {
         return verify(*options.verify);
     }
+    // A replay to watch is read first: one that cannot be played opens no window.
+    Replay watched;
+    if (options.replay) {
+        std::string bytes;
+        std::string why;
+        if (!read_replay_file(*options.replay, bytes, why) || !decode_replay(bytes, watched, why)) {
+            return fail(*options.replay + ": " + why);
+        }
+    }
     // A folder that is not the game's is left as it was: no window, no default settings.
     std::string error;
     if (!check_resources(error)) {
@@ -104,7 +113,7 @@ int main(int argc, char* argv[])
         request_full_screen_at_start();
     }
 
-    if (!init_game(error)) {
+    if (!init_game(error, options.replay ? &watched : nullptr)) {
         return fail(error);
     }
     if (const int sig = end_signal()) {

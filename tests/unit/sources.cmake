@@ -22,4 +22,5 @@ set(files
     shell_test.cpp
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
+    table_replays_test.cpp
     window_scale_test.cpp)
