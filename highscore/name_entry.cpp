@@ -3,12 +3,14 @@
 
 #include "base/resources.h"
 #include "base/screen.h"
+#include "highscore/table_replays.h"
 #include "highscore/table_update.h"
 #include "store/safe_file.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/waits.h"
 #include "play/play.h"
+#include "play/play_screen.h"
 
 #include <allegro.h>
 
@@ -179,6 +181,10 @@ void store_new_highscore()
     failure.failed =
         !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
     store_failure = failure;
+    // The row's replay follows the row; a game without one (the tests' results) has none.
+    if (!failure.failed && !last_game_replay().events.empty()) {
+        keep_row_replay(last_game_replay(), name);
+    }
     if (!failure.failed || failure.error != kLockHeld) {
         std::memset(highscore_name, 0, kMaxLetters);
     }

@@ -2,6 +2,7 @@
 // two files over in one step.
 #include "highscore/system_table.h"
 
+#include "highscore/table_replays.h"
 #include "highscore/table_update.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kReplaySuffix = ".replay";
 // The longest name kept: what decode_name reads back of a stored name.
 constexpr std::size_t kLongestName = 10;
 // As a state file's lock is tried: after 1 ms, then twice as long each time up to 20 ms.
@@ -190,44 +190,6 @@ bool rewrite(int fd, const std::string& bytes, int& error)
     return true;
 }
 
-std::string row_key(const TableLines& table, std::size_t row)
-{
-    const auto line = [&](std::size_t i) {
-        return 3 * row + i < table.size() ? table[3 * row + i] : std::string();
-    };
-    return std::to_string(decode_number(line(1))) + "-" + std::to_string(decode_number(line(2))) +
-           "-" + decode_name(line(0));
-}
-
-std::string replay_file(const std::string& key, int number)
-{
-    return key + (number == 1 ? "" : "." + std::to_string(number)) + kReplaySuffix;
-}
-
-// The result and the number a row's replay file is named with; false for any other name.
-bool parse_replay_file(const std::string& file, std::string& key, int& number)
-{
-    const std::size_t suffix = std::strlen(kReplaySuffix);
-    if (file.size() <= suffix || file.compare(file.size() - suffix, suffix, kReplaySuffix) != 0 ||
-        file[0] == '.') {
-        return false;
-    }
-    key = file.substr(0, file.size() - suffix);
-    number = 1;
-    const std::size_t dot = key.rfind('.');
-    if (dot != std::string::npos) {
-        const std::string digits = key.substr(dot + 1);
-        if (digits.empty() || digits.size() > 3 ||
-            !std::all_of(digits.begin(), digits.end(),
-                         [](char c) { return c >= '0' && c <= '9'; })) {
-            return false;
-        }
-        number = std::atoi(digits.c_str());
-        key.erase(dot);
-    }
-    return number >= 1;
-}
-
 bool is_spare(const std::string& file)
 {
     return file.rfind(kSpareReplayMark, 0) == 0;
@@ -264,17 +226,24 @@ std::string spare_name(int fd)
            std::to_string(fstat(fd, &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0);
 }
 
+// The file name of each row's replay, whether it is there or not.
+std::vector<std::string> row_files(const TableLines& table)
+{
+    std::vector<std::string> files = table_replay_paths(table);
+    for (std::string& file : files) {
+        file.erase(0, file.rfind('/') + 1);
+    }
+    return files;
+}
+
 // Makes the replay files that belong to no row of table spares again, emptied. A store killed
 // between writing a replay and changing the table over leaves one; a row pushed out leaves one.
+// Only the store names files in the folder, so every other name is a row's or a spare.
 void free_rowless_replays(int replays, const TableLines& table, const GroupPrivilege& privilege)
 {
-    const std::vector<std::string> names = list_folder(replays);
-    const std::vector<std::string> kept = row_replays(table, names);
-    for (const std::string& name : names) {
-        std::string key;
-        int number = 0;
-        if (!parse_replay_file(name, key, number) ||
-            std::find(kept.begin(), kept.end(), name) != kept.end()) {
+    const std::vector<std::string> kept = row_files(table);
+    for (const std::string& name : list_folder(replays)) {
+        if (is_spare(name) || std::find(kept.begin(), kept.end(), name) != kept.end()) {
             continue;
         }
         Fd fd;
@@ -296,6 +265,55 @@ void free_rowless_replays(int replays, const TableLines& table, const GroupPrivi
     fsync(replays);
 }
 
+// Writes replay into a spare file of the replays folder and gives it name. Refused, with why,
+// when there is no spare or the write fails; the table is not touched either way.
+StoreOutcome keep_replay(int replays, const std::string& name, const std::string& replay,
+                         const GroupPrivilege& privilege, const std::string& in_folder)
+{
+    Fd fd;
+    std::string spare;
+    for (const std::string& file : list_folder(replays)) {
+        if (!is_spare(file)) {
+            continue;
+        }
+        const GroupPrivilege::Raised raised(privilege);
+        fd = open_in(replays, file.c_str(), O_RDWR);
+        if (fd.get() >= 0 && not_as_installed(fd.get(), 0, nullptr, file, false).empty()) {
+            spare = file;
+            break;
+        }
+    }
+    const std::string shown = in_folder + kSystemReplayFolder;
+    if (spare.empty()) {
+        return refuse(StoreStatus::table, "no spare file for the replay is left in " + shown);
+    }
+    int error = 0;
+    if (!rewrite(fd.get(), replay, error)) {
+        return refuse(StoreStatus::failed,
+                      "cannot write the replay into " + shown + ": " + error_text(error));
+    }
+    {
+        const GroupPrivilege::Raised raised(privilege);
+        if (renameat2(replays, spare.c_str(), replays, name.c_str(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        return refuse(StoreStatus::failed,
+                      "cannot name the replay " + shown + "/" + name + ": " + error_text(error));
+    }
+    fsync(replays);
+    return {};
+}
+
+// True when rows a and b of table hold the same result: name, score and lines.
+bool same_result(const TableLines& table, std::size_t a, std::size_t b)
+{
+    return decode_name(table[3 * a]) == decode_name(table[3 * b]) &&
+           decode_number(table[3 * a + 1]) == decode_number(table[3 * b + 1]) &&
+           decode_number(table[3 * a + 2]) == decode_number(table[3 * b + 2]);
+}
+
 bool valid_name(const std::string& name)
 {
     return !name.empty() && name.size() <= kLongestName &&
@@ -315,32 +333,15 @@ std::size_t new_row(const TableLines& entries, int score)
 
 } // namespace
 
-std::vector<std::string> row_replays(const TableLines& table, const std::vector<std::string>& files)
+bool prove_by_rules(const std::string& replay, ProvedResult& proved, std::string& why)
 {
-    std::map<std::string, std::vector<std::pair<int, std::string>>> by_result;
-    for (const std::string& file : files) {
-        std::string key;
-        int number = 0;
-        if (parse_replay_file(file, key, number)) {
-            by_result[key].emplace_back(number, file);
-        }
+    const Proof proof = prove_replay(replay);
+    if (!proof.ok) {
+        why = proof.difference;
+        return false;
     }
-    for (auto& result : by_result) {
-        std::sort(result.second.begin(), result.second.end());
-    }
-    std::map<std::string, std::size_t> taken;
-    std::vector<std::string> rows;
-    for (std::size_t row = 0; row < kRanks && 3 * row < table.size(); ++row) {
-        const std::string key = row_key(table, row);
-        const auto found = by_result.find(key);
-        std::size_t& next = taken[key];
-        if (found != by_result.end() && next < found->second.size()) {
-            rows.push_back(found->second[next++].second);
-        } else {
-            rows.emplace_back();
-        }
-    }
-    return rows;
+    proved = {proof.played.score, proof.played.lines, proof.played.name};
+    return true;
 }
 
 StoreOutcome store_replay(const std::string& folder, const std::string& replay, ReplayProof prove,
@@ -446,46 +447,25 @@ StoreOutcome store_replay(const std::string& folder, const std::string& replay, 
     // the store leaves a replay without a row, which the next store makes a spare again.
     free_rowless_replays(replays.get(), whole, privilege);
     const std::vector<std::string> names = list_folder(replays.get());
-    const std::string key = row_key(merged, row);
-    int number = 1;
-    while (std::find(names.begin(), names.end(), replay_file(key, number)) != names.end()) {
-        ++number;
-    }
-    const std::string replay_name = replay_file(key, number);
-    Fd replay_fd;
-    std::string replay_spare;
-    for (const std::string& name : names) {
-        if (!is_spare(name)) {
-            continue;
-        }
-        const GroupPrivilege::Raised raised(privilege);
-        replay_fd = open_in(replays.get(), name.c_str(), O_RDWR);
-        if (replay_fd.get() >= 0 &&
-            not_as_installed(replay_fd.get(), 0, nullptr, name, false).empty()) {
-            replay_spare = name;
+    // Rows of one result cannot be told apart, and neither can their replays: the new row's is
+    // the first of that result's names that no file has. When every one has a file (the row
+    // pushed out was of the same result), the rows keep the replays they have.
+    const std::vector<std::string> rows = row_files(merged);
+    std::string replay_name;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (same_result(merged, r, row) &&
+            std::find(names.begin(), names.end(), rows[r]) == names.end()) {
+            replay_name = rows[r];
             break;
         }
     }
-    if (replay_spare.empty()) {
-        return refuse(StoreStatus::table,
-                      "no spare file for the replay is left in " + in_folder + kSystemReplayFolder);
-    }
-    if (!rewrite(replay_fd.get(), replay, error)) {
-        return refuse(StoreStatus::failed, "cannot write the replay into " + in_folder +
-                                               kSystemReplayFolder + ": " + error_text(error));
-    }
-    {
-        const GroupPrivilege::Raised raised(privilege);
-        if (renameat2(replays.get(), replay_spare.c_str(), replays.get(), replay_name.c_str(),
-                      RENAME_NOREPLACE) != 0) {
-            error = errno;
+    if (!replay_name.empty()) {
+        if (const StoreOutcome kept =
+                keep_replay(replays.get(), replay_name, replay, privilege, in_folder);
+            kept.status != StoreStatus::stored) {
+            return kept;
         }
     }
-    if (error != 0) {
-        return refuse(StoreStatus::failed,
-                      "cannot name the replay " + replay_name + ": " + error_text(error));
-    }
-    fsync(replays.get());
 
     // A reader that opened this file while it was still the table reads it under a shared lock;
     // it is written only once that read is done.

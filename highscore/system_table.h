@@ -3,6 +3,7 @@
 #pragma once
 
 #include "highscore/highscore_file.h"
+#include "play/replay.h"
 #include "store/group_privilege.h"
 #include "store/safe_file.h"
 
@@ -17,16 +18,16 @@
 // anything into it.
 constexpr const char* kSystemTableSpare = "highscore.dat.spare";
 constexpr const char* kSystemTableLock = "highscore.dat.lock";
-// The replays of the rows, each named after its row ("3000-24-ada.replay", then
-// "3000-24-ada.2.replay" for a second row of the same result), and the spare files that a new
-// row's replay is written into ("." and this mark first, hidden from a listing).
+// The replays of the rows, named as a player's own table names them (table_replay_paths), and the
+// spare files that a new row's replay is written into ("." and this mark first, hidden from a
+// listing).
 constexpr const char* kSystemReplayFolder = "replays";
 constexpr const char* kSpareReplayMark = ".spare-";
 // One for each row, and one for a new row's replay while the row it pushes out still has its own.
 constexpr int kSpareReplays = kRanks + 1;
 
-// The longest input the store reads: a replay of a day of hard play is far shorter.
-constexpr std::size_t kLongestStoreInput = 4u << 20;
+// The longest input the store reads: the longest replay the game reads.
+constexpr std::size_t kLongestStoreInput = kMaxReplayBytes;
 
 // What a replay proved: the result the game played to and the name typed for it.
 struct ProvedResult {
@@ -58,11 +59,9 @@ struct StoreOutcome {
     int rank = 0;     // for a stored result, its row, 1 to 14
 };
 
-// The file name of each row's replay in the table's replays folder, given the names found there:
-// rows of the same result take that result's files in the order of their numbers; a row whose
-// result has no file left (the shipped rows, a table from before) gets an empty name.
-std::vector<std::string> row_replays(const TableLines& table,
-                                     const std::vector<std::string>& files);
+// The proof brondel-store relies on: the replay played again by the rules alone (prove_replay),
+// its result the one it claims.
+bool prove_by_rules(const std::string& replay, ProvedResult& proved, std::string& why);
 
 // Proves the replay (with the privilege set aside) and merges its result into the table in
 // folder, under the stores' lock, whole or not at all: the replay goes into a spare file named

@@ -50,8 +50,26 @@ void PlayModel::create_next_stone()
     }
 }
 
+uint32_t PlayModel::well_check() const
+{
+    // FNV-1a over the cells, column by column.
+    uint32_t h = 2166136261u;
+    const auto add = [&h](int value) { h = (h ^ static_cast<uint32_t>(value & 0xFF)) * 16777619u; };
+    for (int x = 0; x < kColumns; ++x) {
+        for (int y = 0; y < kRows; ++y) {
+            add(fields[x][y]);
+            add(field_colours[x][y]);
+        }
+    }
+    add(stone);
+    add(rotation);
+    add(colour);
+    return h;
+}
+
 void PlayModel::new_stone()
 {
+    landed.push_back(static_cast<uint8_t>(well_check() & 0xFF));
     rotation = 0;
     stone = next_stone;
     colour = next_colour;
@@ -210,6 +228,7 @@ void PlayModel::new_play(unsigned stones_seed)
     seed = stones_seed;
     random.seed(stones_seed);
     drawn.clear();
+    landed.clear();
     stone = random.next() % 7;
     colour = random.next() % 5;
     drawn.push_back(stone_code(stone, colour));

@@ -77,8 +77,15 @@ public:
     int fall_interval; // ticks of 1/240 s between two automatic falls
     int lost;          // 1 once a new stone was placed over a settled block
 
+    // A check value of the well: every cell's state and colour, and the falling stone's kind, turn
+    // and colour. Two wells that look alike to the player have the same one.
+    uint32_t well_check() const;
+
     unsigned seed = 0;          // what new_play seeded the stones with
     std::vector<uint8_t> drawn; // every stone drawn since new_play, as stone_code gives it
+    // For each stone landed, the low byte of the well's check value once its rows were cleared:
+    // where each stone went, so that a game changed on the way is told from the one played.
+    std::vector<uint8_t> landed;
     StoneRandom random;
 
 private:

@@ -6,6 +6,8 @@ set(logic
     play_input.cpp play_input.h
     play_model.cpp play_model.h
     play_timing.cpp play_timing.h
+    replay.cpp replay.h
+    replay_file.cpp replay_file.h
     rules.cpp rules.h
     stone_random.cpp stone_random.h
     stone_tables.h)
@@ -15,4 +17,5 @@ set(game
     play.cpp play.h
     play_loop.cpp play_loop.h
     player_keys.cpp player_keys.h
-    play_screen.cpp play_screen.h)
+    play_screen.cpp play_screen.h
+    replay_screen.cpp replay_screen.h)

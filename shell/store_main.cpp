@@ -5,22 +5,7 @@
 
 #include <unistd.h>
 
-namespace
-{
-
-// The proof of a replay. This build cannot play one again yet, so it proves none, and nothing
-// enters the shared table: a store that took a result on trust would let anyone write any result.
-bool prove(const std::string& replay, ProvedResult& proved, std::string& why)
-{
-    (void)replay;
-    (void)proved;
-    why = "this build of the game cannot prove replays";
-    return false;
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
-    return run_store(argc, argv, STDIN_FILENO, BRONDEL_SYSTEM_TABLE_DIR, prove);
+    return run_store(argc, argv, STDIN_FILENO, BRONDEL_SYSTEM_TABLE_DIR, prove_by_rules);
 }

@@ -14,6 +14,7 @@ set(files
     play_lines_test.cpp
     play_loop_test.cpp
     play_rules_test.cpp
+    replay_test.cpp
     play_well.h
     resources_test.cpp
     settings_file_test.cpp
@@ -22,4 +23,5 @@ set(files
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
     system_table_test.cpp
+    table_replays_test.cpp
     window_scale_test.cpp)

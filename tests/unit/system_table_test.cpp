@@ -3,7 +3,12 @@
 #include "highscore/system_table.h"
 
 #include "highscore/highscore_file.h"
+#include "highscore/table_replays.h"
 #include "highscore/table_update.h"
+#include "play/play_input.h"
+#include "play/play_model.h"
+#include "play/play_timing.h"
+#include "play/replay.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
@@ -97,12 +102,37 @@ std::vector<std::string> names_in(const std::string& folder)
     return names;
 }
 
-StoreOutcome store(const std::string& replay, int wait_ms = 2000)
+StoreOutcome store(const std::string& replay, int wait_ms = 2000, ReplayProof prove = plain_proof)
 {
     GroupPrivilege privilege;
     EXPECT_TRUE(privilege.drop());
-    return store_replay(kFolder, replay, plain_proof, privilege,
+    return store_replay(kFolder, replay, prove, privilege,
                         std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms));
+}
+
+// A real game, played by the rules with Down held from the first pass to the loss, as the play
+// screen records it.
+Replay dropped_game(unsigned seed, const std::string& name)
+{
+    PlayModel model;
+    PlayTiming loop{model};
+    PlayInput input;
+    ReplayRecorder recorder;
+    model.new_play(seed);
+    loop.effects_on = false;
+    int t = 20;
+    recorder.start(model.seed, t, loop.shift_delay);
+    input.press(kKeyDown, t, 30);
+    for (;; ++t) {
+        const PassEnd end = loop.pass(t, input.keys());
+        recorder.after_pass(t, input.keys(), loop.used_keys, end, model);
+        input.used(loop.used_keys);
+        if (end == PassEnd::lost) {
+            break;
+        }
+    }
+    recorder.replay.result.name = name;
+    return recorder.replay;
 }
 
 TableLines system_table()
@@ -113,16 +143,16 @@ TableLines system_table()
 // Each row with a replay file has the replay of its own result in it; returns how many have one.
 int rows_with_their_replays(const TableLines& table)
 {
-    const std::vector<std::string> files =
-        row_replays(table, names_in(in_folder(kSystemReplayFolder)));
+    const std::vector<std::string> files = table_replay_paths(table);
     int with = 0;
     for (std::size_t row = 0; row < files.size(); ++row) {
-        if (files[row].empty()) {
+        struct stat st;
+        if (stat(in_folder(files[row]).c_str(), &st) != 0) {
             continue;
         }
         ProvedResult proved;
         std::string why;
-        const std::string replay = file_bytes(replay_path(files[row]));
+        const std::string replay = file_bytes(in_folder(files[row]));
         EXPECT_TRUE(plain_proof(replay, proved, why)) << "row " << row + 1 << ": " << replay;
         EXPECT_EQ(proved.score, decode_number(table[3 * row + 1])) << "row " << row + 1;
         EXPECT_EQ(proved.lines, decode_number(table[3 * row + 2])) << "row " << row + 1;
@@ -230,6 +260,53 @@ TEST(SystemTable, RefusesWhatIsNotAsInstalledAndLeavesEveryFile)
     }
 }
 
+TEST(SystemTable, OnlyAReplayThatPlaysToItsResultByTheRulesIsStored)
+{
+    const Replay game = dropped_game(77, "eve");
+    ASSERT_GT(game.result.score, 0);
+    const std::string bytes = encode_replay(game);
+    Replay raised = game;
+    raised.result.score += 1000;
+    Replay renamed = game;
+    renamed.result.name = "Eve!";
+    Replay other_rules = game;
+    other_rules.rules = kRulesVersion + 1;
+    std::string flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x20;
+    const struct {
+        const char* what;
+        std::string replay;
+        StoreStatus status;
+        const char* says;
+    } cases[] = {
+        {"the score raised", encode_replay(raised), StoreStatus::not_proved, "score"},
+        {"a replay of other rules", encode_replay(other_rules), StoreStatus::not_proved, "version"},
+        {"a byte changed", flipped, StoreStatus::not_proved, "does not prove"},
+        {"cut short", bytes.substr(0, bytes.size() - 9), StoreStatus::not_proved, "does not prove"},
+        {"a name the name entry never types", encode_replay(renamed), StoreStatus::not_proved,
+         "letters"},
+        {"bytes that are no replay", "game 9999 99 ann", StoreStatus::not_proved, "does not prove"},
+        {"the game as played", bytes, StoreStatus::stored, "stored in row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_system_folder();
+        // Every row empty, so that any proved game enters.
+        put_file(in_folder(kHighscoreFile), updated_table({}, "", 0, 0), 0664);
+        const std::string before = file_bytes(in_folder(kHighscoreFile));
+        const StoreOutcome outcome = store(c.replay, 2000, prove_by_rules);
+        EXPECT_EQ(outcome.status, c.status) << outcome.line;
+        EXPECT_NE(outcome.line.find(c.says), std::string::npos) << outcome.line;
+        EXPECT_EQ(file_bytes(in_folder(kHighscoreFile)) == before, c.status != StoreStatus::stored);
+    }
+    // The stored row is the game's, and so is its replay, which proves again from its file.
+    const TableLines table = system_table();
+    EXPECT_EQ(decode_name(table[0]), "eve");
+    EXPECT_EQ(decode_number(table[1]), game.result.score);
+    EXPECT_EQ(decode_number(table[2]), game.result.lines);
+    EXPECT_EQ(file_bytes(in_folder(table_replay_paths(table)[0])), bytes);
+}
+
 TEST(SystemTable, AnotherStoreHoldingTheLockMakesItWaitThenGiveUp)
 {
     make_system_folder();
@@ -256,7 +333,7 @@ TEST(SystemTable, EachRowKeepsItsReplayAndAPushedOutRowsBecomesASpare)
         {game(5000, 30, "ann"), 1, "5000-30-ann.replay"},
         {game(2500, 20, "bo"), 4, "2500-20-bo.replay"},
         // The same result again: a row of its own above the older one, and a file of its own.
-        {game(5000, 30, "ann"), 1, "5000-30-ann.2.replay"},
+        {game(5000, 30, "ann"), 1, "5000-30-ann-2.replay"},
         // No name typed, stored as the name entry stores it, in the last row.
         {game(420, 1, ""), 14, "420-1-name.replay"},
     };
