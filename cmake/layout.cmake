@@ -5,7 +5,7 @@
 # folder is added here and nowhere else.
 set(BRONDEL_GAME_FOLDERS store platform base play highscore settings shell)
 # Folders of C++ beside the game, whose files the format check reads from their own lists too.
-set(BRONDEL_OTHER_FOLDERS tests/unit tests/e2e tools fuzz resources)
+set(BRONDEL_OTHER_FOLDERS tests/unit tests/e2e tests/install tools fuzz resources)
 
 # Reads every folder's sources.cmake into BRONDEL_LOGIC_FILES, BRONDEL_GAME_FILES,
 # BRONDEL_ENTRY_FILES, BRONDEL_STORE_ENTRY_FILES and BRONDEL_OTHER_FILES (absolute paths). A folder without its list stops

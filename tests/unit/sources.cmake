@@ -1,5 +1,6 @@
 # tests/unit/: the unit tests, one program on the headless library.
 set(files
+    dropped_game.h
     fullscreen_test.cpp
     headless.cpp headless.h
     highscore_file_test.cpp

@@ -5,10 +5,8 @@
 #include "highscore/highscore_file.h"
 #include "highscore/table_replays.h"
 #include "highscore/table_update.h"
-#include "play/play_input.h"
-#include "play/play_model.h"
-#include "play/play_timing.h"
 #include "play/replay.h"
+#include "tests/unit/dropped_game.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
@@ -108,31 +106,6 @@ StoreOutcome store(const std::string& replay, int wait_ms = 2000, ReplayProof pr
     EXPECT_TRUE(privilege.drop());
     return store_replay(kFolder, replay, prove, privilege,
                         std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms));
-}
-
-// A real game, played by the rules with Down held from the first pass to the loss, as the play
-// screen records it.
-Replay dropped_game(unsigned seed, const std::string& name)
-{
-    PlayModel model;
-    PlayTiming loop{model};
-    PlayInput input;
-    ReplayRecorder recorder;
-    model.new_play(seed);
-    loop.effects_on = false;
-    int t = 20;
-    recorder.start(model.seed, t, loop.shift_delay);
-    input.press(kKeyDown, t, 30);
-    for (;; ++t) {
-        const PassEnd end = loop.pass(t, input.keys());
-        recorder.after_pass(t, input.keys(), loop.used_keys, end, model);
-        input.used(loop.used_keys);
-        if (end == PassEnd::lost) {
-            break;
-        }
-    }
-    recorder.replay.result.name = name;
-    return recorder.replay;
 }
 
 TableLines system_table()
