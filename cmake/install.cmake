@@ -160,9 +160,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${BRONDEL_PACKAGING_DIR}/c
 
 # One table for every player of the machine, written only by brondel-store. Root installs it:
 # the store's group and setgid bit, and the folder's owners, are set only by root.
-option(BRONDEL_SYSTEM_TABLE
-    "Install for the whole system: one table for every player, written by the setgid brondel-store"
-    OFF)
 if(BRONDEL_SYSTEM_TABLE)
     install(TARGETS brondel-store RUNTIME DESTINATION ${BRONDEL_INSTALL_GAMEDIR})
     install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/make-system-table

@@ -2,6 +2,7 @@
 #include "highscore/game_end.h"
 
 #include "highscore/highscore_file.h"
+#include "highscore/table_place.h"
 #include "highscore/table_update.h"
 #include "platform/notice.h"
 #include "play/play.h"
@@ -62,15 +63,17 @@ Next after_game()
 {
     ReadState state = ReadState::read;
     int error = 0;
-    for (read_table(kHighscoreFile, 0, &state, &error); state == ReadState::unreadable;
-         read_table(kHighscoreFile, 0, &state, &error)) {
+    for (read_table(table_file(), 0, &state, &error); state == ReadState::unreadable;
+         read_table(table_file(), 0, &state, &error)) {
         if (const auto next = after_failure(error, [&] {
-                return tell_not_saved("Your result", {{kHighscoreFile, error}}, true);
+                return tell_not_saved("Your result", {{table_file(), error}}, true);
             })) {
             return *next;
         }
     }
-    if (play.is_highscore_valid() == 0) {
+    // A damaged shared table is the store's to refuse, and the administrator's to mend: the
+    // result then goes into the player's own table.
+    if (!table_place().shared && play.is_highscore_valid() == 0) {
         // A damaged table would refuse every result from now on: it is kept for the player under
         // another name, and a fresh table takes its place.
         std::string moved_to;

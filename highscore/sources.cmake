@@ -2,6 +2,7 @@
 set(logic
     highscore_file.cpp highscore_file.h
     system_table.cpp system_table.h
+    table_place.cpp table_place.h
     table_replays.cpp table_replays.h
     table_update.cpp table_update.h)
 set(game

@@ -3,15 +3,20 @@
 #include "highscore/system_table.h"
 
 #include "highscore/highscore_file.h"
+#include "highscore/name_entry.h"
+#include "highscore/table_place.h"
 #include "highscore/table_replays.h"
 #include "highscore/table_update.h"
+#include "play/play.h"
 #include "play/replay.h"
+#include "play/replay_file.h"
 #include "tests/unit/dropped_game.h"
 #include "tests/unit/headless.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
@@ -429,4 +434,80 @@ TEST(SystemTable, TheProgramTakesNoArgumentAndNoInputLongerThanAReplay)
     }
     unlink("long-input");
     unlink("a-game");
+}
+
+TEST(SystemTable, TheGameUsesTheSharedTableOnlyWithASetgidStore)
+{
+    const std::string built = std::string(BRONDEL_BUILD_DIR) + "/brondel-store";
+    put_file("store-copy", file_bytes(built), 0755);
+    put_file("store-setgid", file_bytes(built), 0755);
+    chmod("store-setgid", 02755);
+    const struct {
+        const char* store;
+        bool shared;
+        const char* why;
+    } cases[] = {
+        {"no-store-here", false, "no-store-here is missing"},
+        {"store-copy", false, "store-copy is not installed setgid"},
+        {"store-setgid", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.store);
+        const TablePlace place = find_table_place(c.store, "/var/games/brondel");
+        EXPECT_EQ(place.shared, c.shared);
+        EXPECT_EQ(place.not_shared, c.why);
+    }
+    unlink("store-copy");
+    unlink("store-setgid");
+}
+
+TEST(SystemTable, TheGameHandsTheStoreItsReplayAndHearsWhatBecameOfIt)
+{
+    const std::string store = std::string(BRONDEL_BUILD_DIR) + "/brondel-store";
+    const struct {
+        const char* what;
+        std::string program;
+        std::string input;
+        StoreStatus status;
+        const char* says;
+    } cases[] = {
+        {"no replay", store, "not a replay", StoreStatus::not_proved,
+         "the replay does not prove its result: "},
+        // The store stops reading at its limit; the game hears why instead of ending by SIGPIPE.
+        {"more than any replay", store, std::string(kLongestStoreInput + 100000, 'x'),
+         StoreStatus::input, "the input is longer than any replay"},
+        {"no store", "no-store-here", "not a replay", StoreStatus::failed,
+         "cannot run no-store-here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StoreOutcome outcome = hand_to_store(c.program, c.input);
+        EXPECT_EQ(outcome.status, c.status) << outcome.line;
+        EXPECT_EQ(outcome.line.rfind(c.says, 0), 0u) << outcome.line;
+    }
+}
+
+TEST(SystemTable, AResultTheSharedTableRefusesIsKeptInThePlayersOwn)
+{
+    put_file(kHighscoreFile, encode_table(kShippedTable));
+    // The build's store is not setgid and its folder is not this one: it refuses the result.
+    TablePlace place;
+    place.shared = true;
+    place.folder = kFolder;
+    place.store = std::string(BRONDEL_BUILD_DIR) + "/brondel-store";
+    use_table_place(place);
+    EXPECT_EQ(std::string(table_file()), kFolder + "/" + kHighscoreFile);
+    play.score = 2000;
+    play.lines = 17;
+    std::strcpy(highscore_name, "kim");
+    letterpuffer = 3;
+    store_new_highscore();
+    use_table_place(TablePlace());
+    EXPECT_EQ(std::string(table_file()), kHighscoreFile);
+    const TableLines own = read_table(kHighscoreFile);
+    EXPECT_TRUE(table_is_valid(own));
+    EXPECT_EQ(decode_name(own[3 * 3]), "kim");
+    EXPECT_EQ(decode_number(own[3 * 3 + 1]), 2000);
+    unlink(kHighscoreFile);
+    unlink(kLastReplay);
 }
