@@ -62,7 +62,8 @@ class ReplayTest(unittest.TestCase):
         while time.monotonic() < deadline:
             what = rng.random()
             if what < 0.05:
-                game.press("p")
+                # After an earlier pause, P re-arms first and pauses once held 20 ticks more.
+                game.press("p", hold=0.4)
                 game.wait_for(pause_shown, timeout=5)
                 # The key that goes on, a play key tapped or held: it acts only if still held.
                 game.press(rng.choice(["Up", "Left", "Right", "Down", "space"]),
