@@ -514,6 +514,8 @@ ReplayRun::ReplayRun(const Replay& replay, PlayTiming& loop, PlayModel& model)
         differ("played by the rules of version " + std::to_string(replay.rules) +
                ", and this game has version " + std::to_string(kRulesVersion));
     }
+    // The falling and the next stone, drawn as the game begins.
+    stones_as_recorded(0, done_);
 }
 
 bool ReplayRun::differ(const std::string& what)
@@ -556,7 +558,16 @@ bool ReplayRun::run_pass(int t, const PlayKeys& keys)
                           " lands elsewhere than the replay records");
         }
     }
-    for (std::size_t k = before; k < model_.drawn.size(); ++k) {
+    if (!stones_as_recorded(before, t)) {
+        return false;
+    }
+    pending_ = last_end_;
+    return true;
+}
+
+bool ReplayRun::stones_as_recorded(std::size_t from, int t)
+{
+    for (std::size_t k = from; k < model_.drawn.size(); ++k) {
         if (k >= replay_.stones.size()) {
             return differ("tick " + std::to_string(t) + ": stone " + std::to_string(k + 1) +
                           " is drawn, and the replay records only " +
@@ -568,7 +579,6 @@ bool ReplayRun::run_pass(int t, const PlayKeys& keys)
                           stone_words(replay_.stones[k]));
         }
     }
-    pending_ = last_end_;
     return true;
 }
 

@@ -125,6 +125,8 @@ public:
 private:
     bool differ(const std::string& what);
     bool run_pass(int t, const PlayKeys& keys);
+    // The stones drawn from the from'th on are those recorded; t is the tick, for the words.
+    bool stones_as_recorded(std::size_t from, int t);
     // The empty pass of the next tick, when the next event lies further on.
     int empty_until() const;
     bool apply(const ReplayEvent& e);

@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import BRONDEL, Game, picture, setting_file  # noqa: E402
@@ -146,6 +147,31 @@ class ReplayTest(unittest.TestCase):
                                         "the watched game ends on another well")
                     watch.press("Escape")
                     self.assertEqual(watch.wait_exit(), 0)
+
+
+class VerifyTest(unittest.TestCase):
+    def test_a_replay_that_is_not_proved_is_one_line_and_status_1_with_no_window(self):
+        folder = tempfile.mkdtemp(prefix="brondel-verify-")
+        self.addCleanup(shutil.rmtree, folder)
+        # A game closed before its first pass, whose claimed well is not the one it leaves.
+        body = (b"BRPL" + bytes([1, 1, 0xB9, 0x60, 25, 44, 2]) + bytes([0, 0]) +
+                bytes([0, 1, 0xC2, 0]) + bytes([0, 0, 1, 0, 1]) + bytes(4) + bytes([3]) + b"ann")
+        whole = body + zlib.crc32(body).to_bytes(4, "little")
+        files = {"claimed.replay": whole, "cut.replay": whole[:-7], "text.replay": b"hello\n"}
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        for name, said in [("claimed.replay", "stone 1 is"), ("cut.replay", "check value"),
+                           ("text.replay", "not a replay"), ("missing.replay", "No such file")]:
+            with self.subTest(name):
+                run = subprocess.run([BRONDEL, "--verify", name], cwd=folder, env=env,
+                                     capture_output=True, text=True, timeout=20)
+                self.assertEqual(run.returncode, 1)
+                self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+                self.assertIn(said, run.stderr)
+                self.assertTrue(run.stderr.startswith("brondel: " + name + ": "), run.stderr)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(files), "the proof wrote a file")
 
 
 if __name__ == "__main__":
