@@ -25,7 +25,7 @@ constexpr int kUnreadTop = 96 + 23 * 6;
 // The rows as highscore_table.cpp draws them, and the frame around the row chosen to watch.
 constexpr int kRowTop = 96;
 constexpr int kRowStep = 23;
-constexpr int kFrameLeft = 20;
+constexpr int kFrameLeft = 21;
 constexpr int kFrameRight = 379;
 // The sign, in the library's small letters, between the table and the background's own line.
 constexpr int kSignTop = 96 + 23 * 14 + 22;

@@ -225,9 +225,10 @@ Next start_play()
     play_clock.stop();
     report.counts = loop.counts;
     last_play_report = report;
-    // The last game's replay, until its name is typed: a replay that cannot be written is no reason
-    // to keep the player from the result.
-    if (!recorder.replay.events.empty()) {
+    // The last game's replay; a result that enters the table gets it with its name, once that is
+    // stored (keep_row_replay), so that a store that fails leaves the folder as it was. A replay
+    // that cannot be written is no reason to keep the player from the result.
+    if (!recorder.replay.events.empty() && (!ended_by_play || play.is_new_highscore() == 0)) {
         write_replay(kLastReplay, recorder.replay);
     }
     if (!ended_by_play) {

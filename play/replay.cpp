@@ -15,6 +15,8 @@ constexpr int64_t kLargestTick = int64_t{1} << 30;
 // The event's first byte: a pass's keys (1 to 127), or a pause or the end with its cause.
 constexpr uint8_t kPauseByte = 0x80;
 constexpr uint8_t kEndByte = 0xC0;
+// After a pass: as many more of it, a key window apart.
+constexpr uint8_t kRepeatByte = 0xA0;
 
 uint32_t crc32(const std::string& bytes, std::size_t length)
 {
@@ -113,6 +115,7 @@ public:
     }
 
     bool done() const { return at_ == end_; }
+    bool next_is(uint8_t b) const { return at_ < end_ && static_cast<uint8_t>(bytes_[at_]) == b; }
     std::size_t left() const { return end_ - at_; }
     const std::string& why() const { return why_; }
 
@@ -157,6 +160,15 @@ const char* end_words(GameEnd how)
         return "ends with the window closed";
     }
     return "ends";
+}
+
+// True when pass e is one more of pass run: the same keys, held from the same ticks, one key
+// window after its last.
+bool continues(const ReplayEvent& run, const ReplayEvent& e)
+{
+    return run.kind == ReplayEvent::pass && e.kind == ReplayEvent::pass && run.keys == e.keys &&
+           run.left_since == e.left_since && run.right_since == e.right_since &&
+           int64_t{e.tick} == int64_t{run.tick} + int64_t{kWindow} * (run.repeat + 1);
 }
 
 std::string stone_words(uint8_t code)
@@ -211,6 +223,10 @@ void ReplayRecorder::pass(int t, const PlayKeys& keys)
     }
     e.left_since = keys.left ? keys.left_since : 0;
     e.right_since = keys.right ? keys.right_since : 0;
+    if (!replay.events.empty() && continues(replay.events.back(), e)) {
+        ++replay.events.back().repeat;
+        return;
+    }
     replay.events.push_back(e);
 }
 
@@ -272,7 +288,11 @@ std::string encode_replay(const Replay& r)
             if (e.keys & kKeyRight) {
                 put_signed(out, int64_t{e.tick} - e.right_since);
             }
-            at = e.tick;
+            if (e.repeat > 0) {
+                out += static_cast<char>(kRepeatByte);
+                put(out, static_cast<uint64_t>(e.repeat));
+            }
+            at = int64_t{e.tick} + int64_t{kWindow} * e.repeat;
             break;
         case ReplayEvent::pause:
             out += static_cast<char>(kPauseByte | static_cast<uint8_t>(e.cause));
@@ -402,6 +422,21 @@ bool decode_replay(const std::string& bytes, Replay& r, std::string& why)
                 }
                 (side == kKeyLeft ? e.left_since : e.right_since) = static_cast<int>(at - since);
             }
+            if (k > 0 && continues(r.events[k - 1], e)) {
+                in.fail("a held key's passes written one by one");
+                return fail();
+            }
+            if (in.next_is(kRepeatByte)) {
+                in.byte(b);
+                int64_t repeat = 0;
+                if (!in.number(kLargestTick / kWindow, repeat, "a run out of range") ||
+                    repeat == 0) {
+                    in.fail("a run out of range");
+                    return fail();
+                }
+                e.repeat = static_cast<int>(repeat);
+                at += kWindow * repeat;
+            }
         } else if (b >= kPauseByte && b <= kPauseByte + 2 && !last) {
             e.kind = ReplayEvent::pause;
             e.cause = static_cast<PauseCause>(b - kPauseByte);
@@ -479,6 +514,8 @@ ReplayRun::ReplayRun(const Replay& replay, PlayTiming& loop, PlayModel& model)
         differ("played by the rules of version " + std::to_string(replay.rules) +
                ", and this game has version " + std::to_string(kRulesVersion));
     }
+    // The falling and the next stone, drawn as the game begins.
+    stones_as_recorded(0, done_);
 }
 
 bool ReplayRun::differ(const std::string& what)
@@ -489,6 +526,12 @@ bool ReplayRun::differ(const std::string& what)
     return false;
 }
 
+int ReplayRun::next_tick() const
+{
+    const ReplayEvent& e = replay_.events[next_];
+    return e.kind == ReplayEvent::pass ? e.tick + kWindow * repeat_ : e.tick;
+}
+
 int ReplayRun::empty_until() const
 {
     const ReplayEvent& e = replay_.events[next_];
@@ -497,7 +540,7 @@ int ReplayRun::empty_until() const
     if (from_a_pass) {
         return done_;
     }
-    return e.kind == ReplayEvent::pass ? e.tick - 1 : e.tick;
+    return e.kind == ReplayEvent::pass ? next_tick() - 1 : e.tick;
 }
 
 bool ReplayRun::run_pass(int t, const PlayKeys& keys)
@@ -515,7 +558,16 @@ bool ReplayRun::run_pass(int t, const PlayKeys& keys)
                           " lands elsewhere than the replay records");
         }
     }
-    for (std::size_t k = before; k < model_.drawn.size(); ++k) {
+    if (!stones_as_recorded(before, t)) {
+        return false;
+    }
+    pending_ = last_end_;
+    return true;
+}
+
+bool ReplayRun::stones_as_recorded(std::size_t from, int t)
+{
+    for (std::size_t k = from; k < model_.drawn.size(); ++k) {
         if (k >= replay_.stones.size()) {
             return differ("tick " + std::to_string(t) + ": stone " + std::to_string(k + 1) +
                           " is drawn, and the replay records only " +
@@ -527,7 +579,6 @@ bool ReplayRun::run_pass(int t, const PlayKeys& keys)
                           stone_words(replay_.stones[k]));
         }
     }
-    pending_ = last_end_;
     return true;
 }
 
@@ -550,7 +601,15 @@ bool ReplayRun::apply(const ReplayEvent& e)
         keys.down = e.keys & kKeyDown;
         keys.left_since = e.left_since;
         keys.right_since = e.right_since;
-        return run_pass(e.tick, keys);
+        // step() has moved on to the next event: a run's repeats stay on this one.
+        const int t = e.tick + kWindow * repeat_;
+        if (repeat_ < e.repeat) {
+            ++repeat_;
+            --next_;
+        } else {
+            repeat_ = 0;
+        }
+        return run_pass(t, keys);
     }
     case ReplayEvent::pause: {
         const PassEnd expected = e.cause == PauseCause::key ? PassEnd::pause : PassEnd::go_on;

@@ -56,6 +56,7 @@ struct ReplayEvent {
     enum Kind : uint8_t { pass, pause, end } kind = pass;
     int tick = 0;        // the pass's tick; the last pass before a pause or the end
     unsigned keys = 0;   // a pass's keys, as PlayKey bits
+    int repeat = 0;      // a pass: as many more like it follow, one a key window (a held key)
     int left_since = 0;  // with Left in keys: when its press began
     int right_since = 0; // with Right in keys
     int resumed = 0;     // a pause: the tick it ended on
@@ -124,14 +125,19 @@ public:
 private:
     bool differ(const std::string& what);
     bool run_pass(int t, const PlayKeys& keys);
+    // The stones drawn from the from'th on are those recorded; t is the tick, for the words.
+    bool stones_as_recorded(std::size_t from, int t);
     // The empty pass of the next tick, when the next event lies further on.
     int empty_until() const;
     bool apply(const ReplayEvent& e);
+    // The tick of the next event, a pass's next repeat.
+    int next_tick() const;
 
     const Replay& replay_;
     PlayTiming& loop_;
     PlayModel& model_;
     std::size_t next_ = 0;
+    int repeat_ = 0; // of the next event, a pass: its repeats played
     int done_ = 0;
     long passes_ = 0;
     PassEnd pending_ = PassEnd::go_on;

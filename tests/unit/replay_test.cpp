@@ -165,6 +165,9 @@ TEST(Replay, AChangedReplayIsRefused)
         {"a stone's kind changed",
          [](Replay& r, std::size_t, std::size_t) { r.stones[3] = (r.stones[3] + 5) % 35; },
          "stone 4"},
+        {"the first stone's kind changed",
+         [](Replay& r, std::size_t, std::size_t) { r.stones[0] = (r.stones[0] + 5) % 35; },
+         "stone 1 "},
         {"a stone's colour changed",
          [](Replay& r, std::size_t, std::size_t) {
              r.stones[2] = static_cast<uint8_t>(r.stones[2] / 5 * 5 + (r.stones[2] + 1) % 5);
