@@ -30,7 +30,7 @@ unsigned PlayInput::held() const
 void PlayInput::press(unsigned which, int tick, int scancode)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const bool quiet = tick <= quiet_until_;
+    const bool quiet = tick <= quiet_until_ && (quiet_scancode_ < 0 || quiet_scancode_ == scancode);
     if (quiet && which == kKeyP) {
         return;
     }
@@ -93,7 +93,7 @@ void PlayInput::resume()
     pressed_ = 0;
 }
 
-void PlayInput::end_pause(int paused_at, int resumed, bool focus_lost, int quiet_until)
+void PlayInput::end_pause(int paused_at, int resumed, bool focus_lost, int quiet_until, int ending)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     for (int s = 0; s < kSlots; ++s) {
@@ -104,4 +104,5 @@ void PlayInput::end_pause(int paused_at, int resumed, bool focus_lost, int quiet
     }
     pressed_ = 0;
     quiet_until_ = quiet_until < resumed ? resumed : quiet_until;
+    quiet_scancode_ = ending;
 }

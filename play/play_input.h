@@ -54,12 +54,12 @@ public:
     void resume();
 
     // After a pause that began at tick paused_at and ended at resumed, with quiet_until the first
-    // key window from resumed on. Nothing remembered acts, and neither does a key pressed up to
-    // that window: it acts there only if still held, like any held key, and P not at all. The
-    // keyboard thread may tell the press that ended the pause after this call, so its stamp
-    // decides, not the order. After a lost focus (focus_lost) the keys held since before the pause
-    // count as released.
-    void end_pause(int paused_at, int resumed, bool focus_lost, int quiet_until);
+    // key window from resumed on, ended by the key of scancode ending (-1: any key). Nothing
+    // remembered acts, and neither does the ending key's press stamped up to that window: it acts
+    // there only if still held, like any held key, and P not at all. The keyboard thread may tell
+    // that press after this call, so its stamp decides, not the order. After a lost focus
+    // (focus_lost) the keys held since before the pause count as released.
+    void end_pause(int paused_at, int resumed, bool focus_lost, int quiet_until, int ending = -1);
 
 private:
     // The bits of the keys held: by scancode, then one slot for each bit told without one.
@@ -70,7 +70,8 @@ private:
     mutable std::mutex mutex_;
     std::array<unsigned, kSlots> held_{};
     std::array<int, kSlots> held_since_{}; // the tick each slot's key was pressed
-    int quiet_until_ = -1;                 // presses stamped up to this tick are not remembered
+    int quiet_until_ = -1;                 // presses stamped up to this tick are not remembered,
+    int quiet_scancode_ = -1;              // of this key (-1: of any)
     unsigned pressed_ = 0;
     int left_since_ = 0;
     int right_since_ = 0;

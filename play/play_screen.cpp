@@ -116,7 +116,7 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done, PauseCause cause)
     clear_keybuf();
     // Keys released while the window had no focus were never reported: those held from before
     // count as released.
-    end_pause(loop, input, paused_at, resumed, focus_lost_since_forget());
+    end_pause(loop, input, paused_at, resumed, focus_lost_since_forget(), waited_scancode());
     forget_focus_lost();
     recorder.pause(done, resumed, cause);
     report.paused_ticks += resumed - paused_at;

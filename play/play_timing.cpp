@@ -200,8 +200,10 @@ void PlayTiming::step_clock(int t)
     }
 }
 
-void end_pause(PlayTiming& loop, PlayInput& input, int paused_at, int resumed, bool focus_lost)
+void end_pause(PlayTiming& loop, PlayInput& input, int paused_at, int resumed, bool focus_lost,
+               int ending)
 {
     loop.resume(resumed);
-    input.end_pause(paused_at, resumed, focus_lost, (resumed + kWindow - 1) / kWindow * kWindow);
+    input.end_pause(paused_at, resumed, focus_lost, (resumed + kWindow - 1) / kWindow * kWindow,
+                    ending);
 }

@@ -89,8 +89,10 @@ private:
     PlayModel& game_;
 };
 
-// The end of a pause that began at tick paused_at and ended at resumed, for both the loop and its
-// keys: the press that ended it acts only if its key is still held at the next key window, and P
-// never does (it would pause again). After a lost focus every key held from before the pause
-// counts as released: its release went to another window.
-void end_pause(PlayTiming& loop, PlayInput& input, int paused_at, int resumed, bool focus_lost);
+// The end of a pause that began at tick paused_at and ended at resumed by the key of scancode
+// ending (-1: unknown), for both the loop and its keys: the press that ended it acts only if its
+// key is still held at the next key window, and P never does (it would pause again). After a lost
+// focus every key held from before the pause counts as released: its release went to another
+// window.
+void end_pause(PlayTiming& loop, PlayInput& input, int paused_at, int resumed, bool focus_lost,
+               int ending = -1);

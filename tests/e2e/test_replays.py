@@ -89,7 +89,9 @@ class ReplayTest(unittest.TestCase):
             # Stopped, the game shows its last picture; going on, it pauses for the stop, and the
             # end key, held, ends it at the next key window, before anything else moves.
             game.signal(signal.SIGSTOP)
-            time.sleep(0.3)
+            # Longer than the quarter of a second the loop still catches up, from a sleep that
+            # may have been due a key window after the stop.
+            time.sleep(0.6)
             last = game.capture()
             game.signal(signal.SIGCONT)
             game.wait_for(pause_shown, timeout=5)

@@ -53,7 +53,7 @@ int first_act(unsigned key, int scancode, bool held, PauseCause cause, Order ord
     if (order == Order::press_first) {
         input.press(key, 150, scancode);
     }
-    end_pause(loop, input, paused_at, resumed, cause == PauseCause::focus_lost);
+    end_pause(loop, input, paused_at, resumed, cause == PauseCause::focus_lost, scancode);
     if (order == Order::pause_end_first) {
         input.press(key, 152, scancode);
     }
@@ -134,16 +134,29 @@ TEST(PauseEnd, AfterALostFocusOnlyKeysPressedInThePauseCountAsHeld)
     EXPECT_TRUE(kept.keys().left);
 }
 
-TEST(PauseEnd, APressAfterTheNextWindowIsRememberedAgain)
+TEST(PauseEnd, OnlyTheEndingKeysPressUpToTheNextWindowIsNotRemembered)
 {
-    PlayInput input;
     PlayModel m;
     PlayTiming loop(m);
-    end_pause(loop, input, 100, 151, false);
-    input.press(kKeyLeft, 160, 30);
-    input.release(kKeyLeft, 30);
-    EXPECT_FALSE(input.keys().left) << "pressed up to the window: only held counts";
-    input.press(kKeyLeft, 161, 30);
-    input.release(kKeyLeft, 30);
-    EXPECT_TRUE(input.keys().left) << "a tap after it is remembered for the next window";
+    for (const int ending : {30, -1}) {
+        SCOPED_TRACE(ending);
+        PlayInput input;
+        end_pause(loop, input, 100, 151, false, ending);
+        input.press(kKeyLeft, 160, 30);
+        input.release(kKeyLeft, 30);
+        EXPECT_FALSE(input.keys().left) << "pressed up to the window: only held counts";
+        input.press(kKeyLeft, 161, 30);
+        input.release(kKeyLeft, 30);
+        EXPECT_TRUE(input.keys().left) << "a tap after it is remembered for the next window";
+        input.used(kKeyLeft);
+
+        // Another key, pressed at once after the pause ended, is a press like any other: P
+        // pauses, and a tap is remembered. Without the ending key's scancode, every key is quiet.
+        input.press(kKeyP, 152, 36);
+        input.release(kKeyP, 36);
+        input.press(kKeyRight, 153, 31);
+        input.release(kKeyRight, 31);
+        EXPECT_EQ(input.keys().p, ending >= 0);
+        EXPECT_EQ(input.keys().right, ending >= 0);
+    }
 }
