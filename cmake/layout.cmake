@@ -4,12 +4,21 @@
 # program's main) and store_entry (the main of brondel-store, which links the logic alone). A new
 # folder is added here and nowhere else.
 set(BRONDEL_GAME_FOLDERS store platform base play highscore settings shell)
+# The layers those folders stand in: each folder is a layer of its own, above the ones before it,
+# except the neighbours that a group here puts side by side in one layer. A file includes from its
+# own folder, from any layer below its own, and from a folder beside it only where BRONDEL_SIDEWAYS
+# pairs the two; the layers test (cmake/check_layers.cmake) also fails on a circle of files.
+set(BRONDEL_ONE_LAYER "play highscore settings")
+# The screens that know each other: the game's end hands over to the table and the table reads
+# the result; the Controls screen edits the play keys and the play loop plays at the volume.
+set(BRONDEL_SIDEWAYS "play highscore" "play settings")
 # Folders of C++ beside the game, whose files the format check reads from their own lists too.
 set(BRONDEL_OTHER_FOLDERS tests/unit tests/e2e tests/install tools fuzz resources)
 
 # Reads every folder's sources.cmake into BRONDEL_LOGIC_FILES, BRONDEL_GAME_FILES,
-# BRONDEL_ENTRY_FILES, BRONDEL_STORE_ENTRY_FILES and BRONDEL_OTHER_FILES (absolute paths). A folder without its list stops
-# the build: skipping it would leave its files out of the game and of the format check unseen.
+# BRONDEL_ENTRY_FILES, BRONDEL_STORE_ENTRY_FILES and BRONDEL_OTHER_FILES (absolute paths). A
+# folder without its list stops the build: skipping it would leave its files out of the game and
+# of the format check unseen.
 function(brondel_read_layout root)
     foreach(kind logic game entry store_entry files)
         set(all_${kind})
