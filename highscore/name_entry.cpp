@@ -55,6 +55,7 @@ struct StoreFailure {
     bool unreadable = false;
     // What became of a result meant for the shared table, when it is not simply in it.
     std::vector<std::string> told;
+    const char* file = kHighscoreFile; // the table that was not stored
 };
 StoreFailure store_failure; // guarded by store_mutex
 
@@ -99,7 +100,7 @@ void finish_entry()
             return;
         }
         const AfterFailure next = after_failed_store(
-            {"Your result", words, {{kHighscoreFile, failure.error}}, failure.unreadable});
+            {"Your result", words, {{failure.file, failure.error}}, failure.unreadable});
         if (next == AfterFailure::told) {
             return;
         }
@@ -143,6 +144,7 @@ StoreFailure store_in_shared_table(const std::string& name)
     case StoreStatus::busy:
         failure.failed = true;
         failure.error = kLockHeld;
+        failure.file = table_file();
         return failure;
     case StoreStatus::not_entered:
         failure.told = {"Your result did not enter the table every player of this computer "
@@ -265,6 +267,6 @@ void store_entry_before_end()
     store_entry_in_progress();
     const StoreFailure failure = take_store_failure();
     if (failure.failed) {
-        report_not_stored(words, {{kHighscoreFile, failure.error}});
+        report_not_stored(words, {{failure.file, failure.error}});
     }
 }
