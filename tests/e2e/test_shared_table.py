@@ -122,7 +122,6 @@ class SharedTableTest(unittest.TestCase):
             open_highscores(game)
             game.wait_for(table_row_shows(1, "zoe", score, lines))
             wait_for_table(game, table_row_shows(14, "", 0, 0))
-            game.capture().save_png(os.path.join(BUILD_DIR, "e2e-artifacts", "shared-table.png"))
             game.press("q")
             game.wait_for_menu(1)
             game.press("Up")
