@@ -225,15 +225,12 @@ Next start_play()
     play_clock.stop();
     report.counts = loop.counts;
     last_play_report = report;
-    // The last game's replay; a result that enters the table gets it with its name, once that is
-    // stored (keep_row_replay), so that a store that fails leaves the folder as it was. A replay
-    // that cannot be written is no reason to keep the player from the result.
-    if (!recorder.replay.events.empty() && (!ended_by_play || play.is_new_highscore() == 0)) {
+    // The last game's replay; a result that goes to the name entry gets it with its name, once
+    // that is stored (keep_row_replay), so that a store that fails leaves the folder as it was. A
+    // replay that cannot be written is no reason to keep the player from the result.
+    const Next next = ended_by_play ? after_game() : Next{Screen::quit, 0};
+    if (!recorder.replay.events.empty() && next.screen != Screen::new_highscore) {
         write_replay(kLastReplay, recorder.replay);
     }
-    if (!ended_by_play) {
-        return Next{Screen::quit, 0};
-    }
-
-    return after_game();
+    return next;
 }

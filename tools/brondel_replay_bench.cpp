@@ -3,9 +3,10 @@
 // (a fair one: it sends each stone where the well stays flattest, a move a key window, turns
 // every third window, then drops it), and each game's replay is written and proved several times.
 //
-//     brondel_replay_bench [games [minutes [proofs]]]    (default 7 games of at most 30 minutes,
-//                                                         each proved 5 times)
+//     brondel_replay_bench [games [minutes [proofs [file]]]]    (default 7 games of at most 30
+//                                                               minutes, each proved 5 times)
 //
+// With a file, the longest game's replay is written there, for brondel --verify and --replay.
 // Prints a row a game and the medians; the size is the file's, check value and all.
 #include "play/play_model.h"
 #include "play/play_timing.h"
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -190,7 +193,8 @@ int main(int argc, char** argv)
                 "score", "bytes", "bytes/min", "proof ms", "ms/min");
     std::vector<double> sizes;
     std::vector<double> times;
-    std::vector<double> bytes_30;
+    std::string longest;
+    int longest_minutes = -1;
     for (int g = 0; g < games; ++g) {
         const Replay replay = play_game(1000u + g, minutes);
         const std::string bytes = encode_replay(replay);
@@ -209,6 +213,10 @@ int main(int argc, char** argv)
             return 1;
         }
         const GameResult& r = proof.played;
+        if (r.minutes > longest_minutes) {
+            longest_minutes = r.minutes;
+            longest = bytes;
+        }
         const double played = r.minutes + r.seconds / 60.0;
         const double ms = median(runs);
         sizes.push_back(bytes.size() / played);
@@ -219,5 +227,8 @@ int main(int argc, char** argv)
     std::printf("median: %.0f bytes and %.3f ms of proof a minute of play (%.0f kB and %.1f ms "
                 "for 30 minutes)\n",
                 median(sizes), median(times), median(sizes) * 30 / 1000, median(times) * 30);
+    if (argc > 4) {
+        std::ofstream(argv[4], std::ios::binary) << longest;
+    }
     return 0;
 }
