@@ -132,8 +132,13 @@ class SharedTableTest(unittest.TestCase):
             game.wait_exit()
 
 
+def namespace_possible():
+    return subprocess.run(["unshare", "--mount", "true"], stderr=subprocess.DEVNULL).returncode == 0
+
+
 if __name__ == "__main__":
-    if FOLDER and os.geteuid() == 0 and os.environ.get(INSIDE) != "1":
+    if (FOLDER and os.geteuid() == 0 and os.environ.get(INSIDE) != "1"
+            and namespace_possible()):
         os.environ[INSIDE] = "1"
         os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable]
                   + sys.argv)

@@ -81,6 +81,9 @@ def outside(build, games, folder):
     except KeyError:
         print("SKIP: no games group")
         sys.exit(77)
+    if subprocess.run(["unshare", "--mount", "true"], stderr=subprocess.DEVNULL).returncode != 0:
+        print("SKIP: no mount namespace may be made here")
+        sys.exit(77)
     work = tempfile.mkdtemp(prefix="brondel-t38.")
     os.chmod(work, 0o755)
     try:
