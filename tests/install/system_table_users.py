@@ -15,6 +15,7 @@ import grp
 import os
 import pwd
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -268,6 +269,38 @@ def inside(build, games, folder, work):
               "after a kill, round %d: %d %s" % (round_, after.returncode, after.stderr))
     check(len(os.listdir(replay_folder)) == 15, "the replay pool is no longer 15 files")
     print("40 stores killed at random moments: the table valid after each")
+
+    # What one store does to the file system, traced: it makes no file, removes none, and opens
+    # for writing only names within the folders it opened, from the table's folder down.
+    if shutil.which("strace"):
+        trace = os.path.join(work, "store.trace")
+        with open(played[USERS[0]][-1][0], "rb") as replay:
+            traced = subprocess.run(
+                ["strace", "-f", "-qq", "-u", USERS[0], "-o", trace, "-e",
+                 "trace=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,"
+                 "mkdirat,link,linkat,symlink,symlinkat,truncate,chmod,fchmodat,chown,fchownat",
+                 store], stdin=replay, cwd=cwd, capture_output=True, text=True)
+        check(traced.returncode in (0, 5), "the traced store: %d %s"
+              % (traced.returncode, traced.stderr))
+        folders = {}
+        for line in open(trace):
+            call = line.split(None, 1)[1] if line[0].isdigit() else line
+            name = call.split("(", 1)[0]
+            check(name in ("openat", "open", "renameat2"), "the store calls %s" % call.strip())
+            if name == "renameat2":
+                fds = [a.strip() for a in call.split("(", 1)[1].split(",")[0:3:2]]
+                check(all(fd in folders for fd in fds), "a rename outside the folder: " + call)
+                continue
+            check("O_CREAT" not in call, "the store makes a file: " + call.strip())
+            args = call.split("(", 1)[1]
+            dirfd, path = args.split(",")[0].strip(), args.split('"')[1]
+            result = call.rsplit("=", 1)[1].split()[0]
+            if "O_DIRECTORY" in call and (path == folder or dirfd in folders):
+                folders[result] = path
+            writing = "O_WRONLY" in call or "O_RDWR" in call
+            check(not writing or dirfd in folders, "the store writes outside the folder: "
+                  + call.strip())
+        print("one store traced: no file made or removed, every write within %s" % folder)
 
     # Nothing in the folder is a player's, and nothing was written where the stores ran.
     for dirpath, dirnames, filenames in os.walk(folder):
