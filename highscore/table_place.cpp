@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@ constexpr std::size_t kLongestAnswer = 1024;
 constexpr const char* kStorePrefix = "brondel-store: ";
 
 TablePlace place_in_force;
+void (*store_wait_shown)(bool waiting) = nullptr;
 std::string file_in_force = kHighscoreFile;
 
 } // namespace
@@ -35,6 +37,11 @@ TablePlace find_table_place(const std::string& store, const std::string& folder)
         place.shared = true;
     }
     return place;
+}
+
+void set_store_wait_shown(void (*shown)(bool waiting))
+{
+    store_wait_shown = shown;
 }
 
 void use_table_place(const TablePlace& place)
@@ -110,6 +117,12 @@ StoreOutcome hand_to_store(const std::string& store, const std::string& replay)
         done += static_cast<std::size_t>(n);
     }
     close(input[0]);
+    // The store answers within milliseconds unless another store holds the table.
+    pollfd answer_due = {output[0], POLLIN, 0};
+    const bool shown = store_wait_shown && poll(&answer_due, 1, kStoreShowMs) == 0;
+    if (shown) {
+        store_wait_shown(true);
+    }
     std::string answer;
     char buffer[256];
     for (;;) {
@@ -127,6 +140,9 @@ StoreOutcome hand_to_store(const std::string& store, const std::string& replay)
     close(output[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (shown) {
+        store_wait_shown(false);
     }
     answer = answer.substr(0, answer.find('\n'));
     if (answer.rfind(kStorePrefix, 0) == 0) {

@@ -30,6 +30,12 @@ const char* table_file();
 // A path as table_replay_paths gives it ("replays/..."), in the folder of the table in force.
 std::string in_table_folder(const std::string& relative);
 
+// Told on the thread that hands a result to the store when the store has run for kStoreShowMs
+// (waiting true: another player's store holds the table), and again when it is done (false), so
+// the window can say why the game stands still. None by default.
+void set_store_wait_shown(void (*shown)(bool waiting));
+constexpr int kStoreShowMs = 1000;
+
 // Runs the store with replay on its standard input, with an empty environment and nothing of
 // the game's open but that input and one output for both its lines, and waits for it. An outcome
 // of StoreStatus::failed, with the reason, when it could not be run or did not end by itself.

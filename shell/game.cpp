@@ -91,6 +91,7 @@ bool init_game(std::string& error, const Replay* watch)
     }
     // From here on the window can say that the game waits for another copy of it.
     show_lock_waits();
+    set_store_wait_shown(show_shared_store_wait);
     install_timer();
     choose_table();
     const bool table_ready = ensure_highscore_file();

@@ -487,6 +487,34 @@ TEST(SystemTable, TheGameHandsTheStoreItsReplayAndHearsWhatBecameOfIt)
     }
 }
 
+namespace
+{
+
+// What the window was told of a store's wait.
+std::vector<bool> store_waits;
+
+} // namespace
+
+TEST(SystemTable, AStoreThatWaitsForAnotherIsShownWaitingUntilItIsDone)
+{
+    // Stand-ins for the store: one that answers at once, one held up as by another's lock.
+    put_file("quick-store", "#!/bin/sh\ncat >/dev/null\necho 'brondel-store: stored in row 2'\n",
+             0755);
+    put_file("held-store",
+             "#!/bin/sh\ncat >/dev/null\nsleep 1.5\necho 'brondel-store: stored in row 3'\n", 0755);
+    set_store_wait_shown([](bool waiting) { store_waits.push_back(waiting); });
+    const StoreOutcome quick = hand_to_store("./quick-store", "a replay");
+    EXPECT_EQ(quick.rank, 2);
+    EXPECT_TRUE(store_waits.empty());
+    const StoreOutcome held = hand_to_store("./held-store", "a replay");
+    EXPECT_EQ(held.status, StoreStatus::stored);
+    EXPECT_EQ(held.rank, 3);
+    EXPECT_EQ(store_waits, (std::vector<bool>{true, false}));
+    set_store_wait_shown(nullptr);
+    unlink("quick-store");
+    unlink("held-store");
+}
+
 TEST(SystemTable, AResultTheSharedTableRefusesIsKeptInThePlayersOwn)
 {
     put_file(kHighscoreFile, encode_table(kShippedTable));
