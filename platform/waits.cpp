@@ -18,9 +18,10 @@ namespace
 std::atomic<bool> close_requested{false};
 std::atomic<bool> events_followed{false};
 
-// Orders every wake after the sleeper's last test of its condition.
-std::mutex wait_mutex;
-std::condition_variable wait_signal;
+// Orders every wake after the sleeper's last test of its condition. Never destroyed: the
+// connection watcher's thread may still wake the waits while exit() runs the destructors.
+std::mutex& wait_mutex = *new std::mutex;
+std::condition_variable& wait_signal = *new std::condition_variable;
 
 // Runs on the library's window thread: raise the flag, then wake whatever wait is in progress.
 void on_close_button()
