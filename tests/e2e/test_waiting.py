@@ -168,11 +168,15 @@ def lose_display_during_wait(game, moment, hung_s=10):
     """Plays to the name entry, types "kim", holds the folder's lock as another copy would, presses
     Enter and kills the X server at `moment`: "waiting" (the panel shows, the other copy keeps the
     lock), "waiting, let go" (it lets go 0.2 s after the kill) or "question" (at "not saved
-    yet"). Returns the exit status (None for a game still running after hung_s, then killed) and
-    the seconds from the kill to the end."""
-    name_entry(game)
+    yet"); or, for "settings", leaves the settings screen, whose store waits, and kills it while
+    "waiting" shows. Returns the exit status (None for a game still running after hung_s, then
+    killed) and the seconds from the kill to the end."""
+    if moment == "settings":
+        settings_item(game)
+    else:
+        name_entry(game)
     lock = hold_lock(game.workdir)
-    game.press("Return")
+    game.press("Escape" if moment == "settings" else "Return")
     game.wait_for(shows_heading("waiting"), timeout=5)
     if moment == "question":
         game.wait_for(shows_heading("not saved yet"), timeout=15)
