@@ -214,6 +214,15 @@ int WalkedPath::open_folder() const
     return openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+bool still_named(int fd, int folder, const std::string& name)
+{
+    struct stat open_st;
+    struct stat named_st;
+    return fstat(fd, &open_st) == 0 &&
+           fstatat(folder, name.c_str(), &named_st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
+}
+
 std::string resolve_links(const std::string& path, int* refused)
 {
     const WalkedPath walk(path);

@@ -46,6 +46,10 @@ private:
     int error_ = 0;
 };
 
+// True while name in the open folder still leads to the open file fd (not through a link): a
+// file renamed over, or removed, since it was opened is told by this.
+bool still_named(int fd, int folder, const std::string& name);
+
 // The path a state file's name leads to, as WalkedPath walks it; refused (when given) receives its
 // error() when a link was not followed (kUntrustedLink or ELOOP), else 0.
 std::string resolve_links(const std::string& path, int* refused = nullptr);

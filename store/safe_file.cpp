@@ -52,16 +52,6 @@ std::string temp_prefix(const std::string& name)
     return "." + name + kTempMark;
 }
 
-// True while name in folder still leads to the open file fd.
-bool still_named(int fd, int folder, const std::string& name)
-{
-    struct stat open_st;
-    struct stat named_st;
-    return fstat(fd, &open_st) == 0 &&
-           fstatat(folder, name.c_str(), &named_st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
-}
-
 // Six letters and digits no other copy can foresee.
 std::string random_letters()
 {

@@ -57,16 +57,6 @@ int open_to_lock(const WalkedPath& walk)
     return fd;
 }
 
-// True while the walk's name still leads to the open file fd.
-bool still_named(int fd, const WalkedPath& walk)
-{
-    struct stat open_st;
-    struct stat named_st;
-    return fstat(fd, &open_st) == 0 &&
-           fstatat(walk.folder(), walk.name().c_str(), &named_st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
-}
-
 } // namespace
 
 LockDeadline lock_deadline()
@@ -166,7 +156,7 @@ StateLock::StateLock(const std::string& path, LockDeadline deadline) : path_(pat
             return;
         }
         // A store that renamed a new file over this one while the lock was awaited: lock the new.
-        if (lockable < 0 || still_named(file_, walk_)) {
+        if (lockable < 0 || still_named(file_, walk_.folder(), walk_.name())) {
             return;
         }
         close(file_);
