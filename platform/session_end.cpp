@@ -3,6 +3,7 @@
 #include "platform/session_end.h"
 
 #include "platform/waits.h"
+#include "store/state_lock.h"
 
 #include <atomic>
 #include <csignal>
@@ -17,6 +18,7 @@ namespace
 {
 
 std::atomic<int> received_signal{0};
+constexpr int kStoreSettleMs = 400; // a store's own write and sync, after its lock
 // Set once the screens hear a close: before, nothing is stored that a signal could cut short
 // (the start-up's writes are whole or not at all), and a start that stalls never reaches a wait
 // that would hear it.
@@ -126,6 +128,9 @@ void end_for_lost_display()
     // As the close button would: a store waiting for another copy of the game gives up within a
     // second instead of holding the end back.
     request_close();
+    // A store another thread has begun gets its turn or gives up within kLockGraceMs of the
+    // close; one that never ends is stuck in a drawing, before anything was written.
+    wait_for_other_stores(kLockGraceMs + kStoreSettleMs);
     if (void (*const save)() = save_before_lost_display) {
         save();
     }

@@ -5,6 +5,7 @@
 #include "store/file_errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -28,6 +29,8 @@ bool (*lock_wait_end_check)() = nullptr;
 void (*lock_wait_shown)(bool waiting) = nullptr;
 // The locks this thread holds: its reads are inside its own store.
 thread_local int locks_held = 0;
+// The locks every thread holds or awaits.
+std::atomic<int> locks_alive{0};
 
 // A file system that keeps no locks counts as locked, as there is nothing to wait for.
 LockTry try_lock(int fd, int how)
@@ -79,6 +82,19 @@ bool this_thread_stores()
     return locks_held > 0;
 }
 
+bool wait_for_other_stores(int ms)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (locks_alive.load() > locks_held) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        const timespec pause = {0, kLockLastPollNs / 4};
+        nanosleep(&pause, nullptr);
+    }
+    return true;
+}
+
 bool wait_for_locks(const std::function<LockTry()>& take, const std::function<void()>& let_go,
                     LockDeadline& deadline)
 {
@@ -123,6 +139,7 @@ StateLock::StateLock(const std::string& path) : StateLock(path, lock_deadline())
 StateLock::StateLock(const std::string& path, LockDeadline deadline) : path_(path), walk_(path)
 {
     ++locks_held;
+    ++locks_alive;
     // Behind a link that is not followed there is nothing of the player's to lock, and every read
     // or write of it is refused; a folder that is not there holds nothing to lock either.
     if (walk_.error() != 0) {
@@ -172,6 +189,7 @@ StateLock::StateLock(const std::string& path, LockDeadline deadline) : path_(pat
 StateLock::~StateLock()
 {
     --locks_held;
+    --locks_alive;
     for (const int fd : {file_, folder_}) {
         if (fd >= 0) {
             close(fd);

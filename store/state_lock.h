@@ -44,6 +44,10 @@ bool wait_for_locks(const std::function<LockTry()>& take, const std::function<vo
 // True while this thread holds a StateLock: its reads are inside its own store.
 bool this_thread_stores();
 
+// Waits until no other thread holds or awaits a StateLock, ms at most: for an end of the game that
+// lets a store in progress finish first. True when none does any more.
+bool wait_for_other_stores(int ms);
+
 // While alive, holds the exclusive advisory lock of the state file at path, for a store that
 // reads, merges and writes as one step; every other copy of the game waits for it, and a read
 // (read_state_file) shares it. Two locks make it: one on the folder that holds the file path leads

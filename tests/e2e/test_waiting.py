@@ -168,21 +168,23 @@ def lose_display_during_wait(game, moment, hung_s=10):
     """Plays to the name entry, types "kim", holds the folder's lock as another copy would, presses
     Enter and kills the X server at `moment`: "waiting" (the panel shows, the other copy keeps the
     lock), "waiting, let go" (it lets go 0.2 s after the kill) or "question" (at "not saved
-    yet"); or, for "settings", leaves the settings screen, whose store waits, and kills it while
-    "waiting" shows. Returns the exit status (None for a game still running after hung_s, then
+    yet"); or, for "settings" and "settings, let go", leaves the settings screen, whose store
+    waits, and kills it while "waiting" shows. Returns the exit status (None for a game still running after hung_s, then
     killed) and the seconds from the kill to the end."""
-    if moment == "settings":
+    settings = moment.startswith("settings")
+    if settings:
         settings_item(game)
     else:
         name_entry(game)
     lock = hold_lock(game.workdir)
-    game.press("Escape" if moment == "settings" else "Return")
+    game.press("Escape" if settings else "Return")
     game.wait_for(shows_heading("waiting"), timeout=5)
     if moment == "question":
         game.wait_for(shows_heading("not saved yet"), timeout=15)
     started = time.monotonic()
     game.lose_display()
-    if moment == "waiting, let go":
+    let_go = moment.endswith("let go")
+    if let_go:
         time.sleep(0.2)
         os.close(lock)
     try:
@@ -190,7 +192,7 @@ def lose_display_during_wait(game, moment, hung_s=10):
     except AssertionError:
         status = None
     took = time.monotonic() - started
-    if moment != "waiting, let go":
+    if not let_go:
         os.close(lock)
     return status, took
 
