@@ -4,4 +4,5 @@ set(files
     brondel_floor.cpp
     brondel_replay_bench.cpp
     brondel_scale_bench.cpp
+    brondel_swap_bench.cpp
     game_start.h)
