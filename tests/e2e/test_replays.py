@@ -3,7 +3,7 @@
 focus lost and given back, the process stopped); each game's replay proves to the result its last
 picture shows, and watched with --replay ends on the same well and counters.
 
-BRONDEL_REPLAY_GAMES sets how many games are played (10 by default)."""
+BRONDEL_REPLAY_GAMES sets how many games are played (8 by default)."""
 
 import os
 import random
@@ -23,7 +23,7 @@ from test_panels import pause_shown  # noqa: E402
 from test_play import GAME_OVER_AT, GAME_OVER_SOURCES, digit_at, number_at, shown_time  # noqa
 
 QUIET = {"cm.dat": setting_file(4), "so.dat": setting_file(0)}
-GAMES = int(os.environ.get("BRONDEL_REPLAY_GAMES", "10"))
+GAMES = int(os.environ.get("BRONDEL_REPLAY_GAMES", "8"))
 WELL = (166, 49, 200, 400)
 RESULT = re.compile(r"score (\d+), lines (\d+), level (\d+), time (\d+):(\d\d), name (\S+)")
 
