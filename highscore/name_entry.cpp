@@ -4,6 +4,7 @@
 #include "base/failed_store.h"
 #include "base/resources.h"
 #include "base/screen.h"
+#include "highscore/table_replays.h"
 #include "highscore/table_update.h"
 #include "store/safe_file.h"
 #include "platform/keys.h"
@@ -11,6 +12,7 @@
 #include "platform/session_end.h"
 #include "platform/waits.h"
 #include "play/play.h"
+#include "play/play_screen.h"
 
 #include <allegro.h>
 
@@ -80,6 +82,10 @@ StoreFailure store_typed_name()
     StoreFailure failure;
     failure.failed =
         !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
+    // The row's replay follows the row; a game without one (the tests' results) has none.
+    if (!failure.failed && !last_game_replay().events.empty()) {
+        keep_row_replay(last_game_replay(), name);
+    }
     if (!failure.failed || failure.error != kLockHeld) {
         std::memset(highscore_name, 0, kMaxLetters);
     }

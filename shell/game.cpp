@@ -11,6 +11,7 @@
 #include "platform/session_end.h"
 #include "platform/waits.h"
 #include "play/play_screen.h"
+#include "play/replay_screen.h"
 #include "settings/settings.h"
 #include "play/player_keys.h"
 #include "settings/controls.h"
@@ -57,7 +58,7 @@ void run_screens(Next next)
     }
 }
 
-bool init_game(std::string& error)
+bool init_game(std::string& error, const Replay* watch)
 {
     // A display lost while a name is typed must not lose the result.
     save_before_lost_display = store_entry_before_end;
@@ -142,6 +143,12 @@ bool init_game(std::string& error)
                                   "stored makes a new table there."});
     }
 
+    if (watch) {
+        if (!window_closed()) {
+            watch_replay(*watch);
+        }
+        return true;
+    }
     // The first menu is drawn here rather than by init_menu, so it has no 60 ms pause.
     draw_sprite(screen, background, 0, 0);
     for (int i = 0; i < 5; ++i) {
