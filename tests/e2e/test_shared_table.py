@@ -20,7 +20,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import BUILD_DIR, Game  # noqa: E402
 from test_highscore import (QUIET, best_score_shows, open_highscores, play_screen,  # noqa: E402
-                            read_table, short_game, table_row_shows, wait_for_table)
+                            read_table, table_row_shows, wait_for_table)
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FOLDER = os.environ.get("BRONDEL_SYSTEM_TABLE_DIR", "")
