@@ -4,6 +4,7 @@
 #include "base/brondel.h"
 #include "base/resources.h"
 #include "highscore/game_end.h"
+#include "play/hint_line.h"
 #include "play/play_clock.h"
 #include "play/player_keys.h"
 #include "platform/keys.h"
@@ -22,6 +23,9 @@ namespace
 
 // The well's twenty visible rows (cells 2 to 21 of play.h's layout), where the pause panel goes.
 constexpr PictureArea kWell = {166, 9 + 20 * 2, 10 * 20, 20 * 20};
+// The next stone's square, dimmed with the well: a pause darkens what is in play, and the next
+// stone is part of it.
+constexpr PictureArea kNextBox = {34, 29, 80, 80};
 
 // Read by the loop and, for the press stamps, by the keyboard thread.
 PlayClock play_clock;
@@ -83,6 +87,7 @@ Next init_play()
     pause_ms(100);
     draw_sprite(screen, background, 0, 0);
     draw_sprite(screen, background_play, 0, 0);
+    draw_hint_line(player_keys);
     play.new_play();
     return start_play();
 }
@@ -100,7 +105,7 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done, PauseCause cause)
     bool closed = false;
     {
         // A pause that shows nothing cannot be told from a hang.
-        const PausePanel panel(cause, kWell);
+        const PausePanel panel(cause, kWell, kNextBox);
         closed = wait_key() < 0;
     }
     if (closed) {

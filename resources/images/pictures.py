@@ -292,6 +292,33 @@ def notice_font():
     return img
 
 
+# The play screen's hint, written by the game from the keys in force into the blank band below the
+# well: the lettering of the other screens' hints, its coverage as grey (white on black), so that the
+# game lays the hint's colour over the band's sky as the picture's own text was. The grid is
+# notice_font's, one band for ASCII 32 to 126 and one for the four arrows, in the order of their
+# code points (U+2190 to U+2193).
+HINT_FONT_SIZE = 12
+HINT_BANDS = ([chr(c) for c in range(32, 127)], ["\u2190", "\u2191", "\u2192", "\u2193"])
+
+
+def hint_font():
+    fnt = font("text", HINT_FONT_SIZE)
+    ascent, descent = fnt.getmetrics()
+    h = ascent + descent
+    widths = [[max(1, round(fnt.getlength(c))) for c in band] for band in HINT_BANDS]
+    w = max(sum(band) + len(band) + 1 for band in widths)
+    img = Image.new("RGB", (w, len(HINT_BANDS) * (h + 1) + 1), FONT_BORDER)
+    for b, band in enumerate(HINT_BANDS):
+        top = 1 + b * (h + 1)
+        x = 1
+        for c, cw in zip(band, widths[b]):
+            cell = Image.new("L", (cw, h), 0)
+            ImageDraw.Draw(cell).text((0, ascent), c, font=fnt, fill=255, anchor="ls")
+            img.paste(cell.convert("RGB"), (x, top))
+            x += cw + 1
+    return img
+
+
 # ---------------------------------------------------------------------------------------------
 # Intro and main menu
 
@@ -393,8 +420,7 @@ def play_screen():
     for top in (y + 6, y + 13):
         d.rectangle((80, top, 82, top + 2), fill=TEXT)
 
-    hint(img, "\u2190 \u2192 move   \u2191 turn   \u2193 drop   P pause   Esc end", y=478,
-         colour=DIM)
+    # The band below the well stays blank: the game writes the keys in force there (hint_font).
     return img
 
 
