@@ -41,9 +41,6 @@ constexpr Label kLabels[] = {
 
 constexpr const char* kWords[kActions] = {"move", "move", "turn", "drop", "pause", "end"};
 
-// The narrowest a cut name gets: two letters and the full stop.
-constexpr std::size_t kShortestCut = 3;
-
 struct Group {
     std::vector<std::string> keys;
     const char* word;
@@ -64,8 +61,9 @@ std::string line(const std::vector<Group>& groups, const std::string& gap)
     return s;
 }
 
-// One letter fewer, before the full stop that marks the cut; false for a name that is short
-// already, or is not plain ASCII (an arrow).
+// The name a letter shorter, its cut marked with a full stop ("Backspace", "Backspa.", "Backsp.");
+// false for a name of four characters or fewer, which a cut would hardly shorten ("Esc", "PgUp",
+// "KP .", "Scr."), and for an arrow.
 bool cut(std::string& label)
 {
     for (const char c : label) {
@@ -73,17 +71,34 @@ bool cut(std::string& label)
             return false;
         }
     }
-    const bool was_cut = !label.empty() && label.back() == '.' && label.size() > 1;
-    std::string kept = was_cut ? label.substr(0, label.size() - 1) : label;
-    if (kept.size() + 1 <= kShortestCut) {
+    if (label.size() <= 4) {
         return false;
     }
-    kept.pop_back();
+    // The full stop takes the place of the last letter kept, or of the one before it.
+    std::string kept = label.substr(0, label.size() - 2);
     while (!kept.empty() && kept.back() == ' ') {
         kept.pop_back();
     }
+    if (kept.empty()) {
+        return false;
+    }
     label = kept + ".";
     return true;
+}
+
+// Cuts the widest name that can still lose a letter; false when none can.
+bool cut_widest(std::vector<Group>& groups, const TextWidth& width)
+{
+    std::string* widest = nullptr;
+    for (Group& g : groups) {
+        for (std::string& k : g.keys) {
+            std::string shorter = k;
+            if (cut(shorter) && (!widest || width(k) > width(*widest))) {
+                widest = &k;
+            }
+        }
+    }
+    return widest && cut(*widest);
 }
 
 } // namespace
@@ -120,30 +135,17 @@ std::string hint_text(const KeyBindings& bindings, const TextWidth& width, int r
             groups.push_back({{label}, kWords[a]});
         }
     }
-    for (const char* gap : {"   ", "  "}) {
-        if (width(line(groups, gap)) <= room) {
-            return line(groups, gap);
-        }
+    if (width(line(groups, "   ")) <= room) {
+        return line(groups, "   ");
     }
-    const std::string gap = " ";
-    for (;;) {
-        const std::string s = line(groups, gap);
-        if (width(s) <= room) {
-            return s;
-        }
-        // The widest name that can still lose a letter.
-        std::string* widest = nullptr;
-        for (Group& g : groups) {
-            for (std::string& k : g.keys) {
-                std::string shorter = k;
-                if (cut(shorter) && (!widest || width(k) > width(*widest))) {
-                    widest = &k;
-                }
+    // Gaps of two still part the actions clearly; names cut to fit with them read better than
+    // whole names run together.
+    for (const char* gap : {"  ", " "}) {
+        do {
+            if (width(line(groups, gap)) <= room) {
+                return line(groups, gap);
             }
-        }
-        if (!widest) {
-            return s;
-        }
-        cut(*widest);
+        } while (cut_widest(groups, width));
     }
+    return line(groups, " ");
 }

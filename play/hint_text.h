@@ -16,8 +16,9 @@ std::string hint_key_label(int scancode);
 using TextWidth = std::function<int(const std::string&)>;
 
 // The hint for these bindings, each action's first key before its word ("← → move   ↑ turn
-// ↓ drop   P pause   Esc end" for the game's own keys), at most `room` pixels wide: where it would
-// be wider, the gaps between the actions narrow first, then the longest key names lose letters,
-// one at a time, their cut marked with a full stop ("Backsp."), down to two letters each. An
-// action without a key is left out.
+// ↓ drop   P pause   Esc end" for the game's own keys), at most `room` pixels wide where it can
+// be: where it would be wider, the gaps between the actions narrow from three spaces to two, then
+// the widest key names lose letters, one at a time, their cut marked with a full stop ("Backsp.",
+// down to four characters), and only then do the gaps narrow to one. An action without a key is
+// left out.
 std::string hint_text(const KeyBindings& bindings, const TextWidth& width, int room);
