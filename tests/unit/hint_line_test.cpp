@@ -36,6 +36,9 @@ int six_a_character(const std::string& s)
 
 const std::string kLongNames = "left shift_l\nright shift_r\nturn control_l\ndrop caps_lock\n"
                                "pause scroll_lock\nend num_lock\n";
+// The widest names there are, each cut as far as it goes in the band.
+const std::string kWidestNames = "left kp_enter\nright scroll_lock\nturn caps_lock\n"
+                                 "drop kp_subtract\npause super_r\nend backspace\n";
 
 // The rectangle of the screen's pixels that differ from background_play's, or w 0 for none.
 struct Box {
@@ -124,7 +127,7 @@ TEST(HintLine, IsWrittenCentredInTheBandBelowTheWell)
         }
     }
     BITMAP* design = create_bitmap(400, 500);
-    for (const std::string& file : {std::string(), kLongNames}) {
+    for (const std::string& file : {std::string(), kLongNames, kWidestNames}) {
         SCOPED_TRACE(file);
         blit(background_play, screen, 0, 0, 0, 0, 400, 500);
         draw_hint_line(bound(file));
