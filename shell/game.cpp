@@ -7,6 +7,7 @@
 #include "highscore/name_entry.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
+#include "platform/screen_choice.h"
 #include "platform/session_end.h"
 #include "platform/waits.h"
 #include "play/play_screen.h"
@@ -60,9 +61,14 @@ bool init_game(std::string& error)
 {
     // A display lost while a name is typed must not lose the result.
     save_before_lost_display = store_entry_before_end;
-    // A write killed half-way leaves its temporary file; the state files themselves are whole.
-    for (const char* name : {"highscore.dat", "cm.dat", "so.dat"}) {
-        remove_stale_temporaries(name);
+    // A write killed half-way leaves its temporary file; the files themselves are whole. Every
+    // file the game stores is named here, in the state folder and the configuration folder.
+    for (const std::string& name :
+         {std::string("highscore.dat"), std::string("cm.dat"), std::string("so.dat"),
+          keys_file_path(), volume_file_path(), screen_choice_path()}) {
+        if (!name.empty()) {
+            remove_stale_temporaries(name);
+        }
     }
     if (!load_resources(error)) {
         return false;

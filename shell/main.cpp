@@ -42,6 +42,9 @@ int answer(const std::string& text)
 
 int main(int argc, char* argv[])
 {
+    // First of all: a logout or Ctrl+C must end the game at any moment, a start that stalls
+    // (a window never mapped) included.
+    hold_end_signals();
     // Answered before anything else: no window opens and no file is written for them.
     const Options options = parse_options({argv + 1, argv + argc});
     if (options.refused) {
@@ -64,7 +67,6 @@ int main(int argc, char* argv[])
     // A file-size limit must refuse a write like a full disk does, not end the game: the store
     // then fails with the old file whole, and the player is told.
     std::signal(SIGXFSZ, SIG_IGN);
-    hold_end_signals();
     switch (start_window("Brondel", true)) {
     case WindowStart::no_display:
         if (const char* display = std::getenv("DISPLAY"); display && *display) {

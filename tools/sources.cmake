@@ -3,4 +3,5 @@ set(files
     brondel_bench.cpp
     brondel_floor.cpp
     brondel_scale_bench.cpp
+    brondel_swap_bench.cpp
     game_start.h)
