@@ -6,6 +6,7 @@ set(files
     highscore_file_test.cpp
     highscore_safety_test.cpp
     highscore_screen_test.cpp
+    hint_line_test.cpp
     key_bindings_test.cpp
     keys_test.cpp
     options_test.cpp
