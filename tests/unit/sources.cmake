@@ -20,4 +20,5 @@ set(files
     shell_test.cpp
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
+    volume_file_test.cpp
     window_scale_test.cpp)
