@@ -43,15 +43,15 @@ def stonemove(sox, path):
 
 
 def stonefallen(sox, path):
-    # A stone set down on wood: a thud, a sine falling from 150 to 45 Hz with brown noise, gives it
-    # weight, and a short knock of two inharmonic partials at 1.3 and 2.9 kHz, gone in 40 ms, lets
-    # it be heard over the tunes' basses, which would hide the thud alone.
+    # A stone set down: a thud, a sine falling from 150 to 45 Hz with brown noise, gives it weight,
+    # and a short clack of two inharmonic partials at 2.4 and 3.7 kHz, gone in 50 ms, lets it be
+    # heard over the tunes: their basses hide the thud alone, and little of them reaches 3 kHz.
     body = partials(0.22, ("sine", "150-45", 0.8), ("brownnoise", None, 0.4))
-    knock = partials(0.04, ("sine", "1300", 0.65), ("sine", "2900", 0.35))
+    knock = partials(0.05, ("sine", "2400", 0.6), ("sine", "3700", 0.4))
     inputs = []
     for (source, synth), effects, level in (
-            (body, ["fade", "l", "0.004", "0.22", "0.2", "lowpass", "900"], "0.6"),
-            (knock, ["fade", "t", "0.001", "0.04", "0.038"], "0.4")):
+            (body, ["fade", "l", "0.004", "0.22", "0.2", "lowpass", "900"], "0.4"),
+            (knock, ["fade", "t", "0.001", "0.05", "0.048"], "0.7")):
         tone = [sox, "-R"] + source + ["-c", "1", "-p"] + synth + effects
         inputs += ["-v", level, "|" + " ".join(tone)]
     subprocess.run([sox, "-R", "-m"] + inputs + ["-b", "16", path, "gain", "-n", "-1"], check=True)
