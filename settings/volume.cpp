@@ -7,7 +7,7 @@ namespace
 {
 
 // The game's own loudness, with a voice at half of full scale (platform/sound_setup.cpp): the
-// music at -18.5 LUFS, measured by tools/measure-sound, and samples at their full volume.
+// music at about -18.6 LUFS, measured by tools/measure-sound, and samples at their full volume.
 constexpr int kFullMusic = 128;
 constexpr int kFullEffects = 255;
 

@@ -16,7 +16,7 @@ go: their envelope's release stops at a level above silence, and the synthesiser
 note off mid-wave, which is heard as a tick at every note's end. Others fade, but within a few
 milliseconds. And some samples start or end far from silence (a kick drum that starts at 4% of
 full scale, one that ends at 5%), which ticks at every hit. Every patch the tunes use is copied
-into work_dir with a release that falls to silence in about 40 ms, its samples faded in over
+into work_dir with a release that falls to silence in about 120 ms, its samples faded in over
 their first millisecond and, unless they loop, out over their last two; the index names the
 copies.
 """
@@ -48,7 +48,10 @@ HELD_POINT = 2
 # step, and measured, one level at step 1 of the slowest range takes 17.5 ms. So the fade's rate
 # depends on the held level: the basses hold at 8 of 255, the flute at 246.
 MS_A_LEVEL_AT_SLOWEST = 17.5
-RELEASE_MS = 120  # a fade, not a cut
+# The library's mixer moves a fading voice's volume about every 23 ms: a fade of 40 ms is two steps
+# of a half, still heard as ticks on the basses, and one of 120 ms five steps that are not. The
+# notes of the tunes are longer, so a voice has faded before its line needs it again.
+RELEASE_MS = 120
 SILENCE_RATE = 63
 
 
@@ -111,27 +114,22 @@ def fade_sample_ends(data, header, length):
         scale(frames - fade_out, fade_out, lambda i, n: (n - i) / (n + 1))
 
 
-def fade_out_releases(patch):
-    """The patch's bytes with every sample's release a short fade to silence; None if all were."""
+def faded_patch(patch):
+    """The patch's bytes with every sample's release a short fade to silence, and its ends faded."""
     data = bytearray(patch)
-    changed = False
     at = FIRST_SAMPLE
     for _ in range(data[SAMPLE_COUNT_AT]):
         header = at
         if data[header + MODE_AT] & ENVELOPE_MODE:
             rate = release_rate(data[header + LEVELS_AT + HELD_POINT])
-            release = bytes([rate, SILENCE_RATE, SILENCE_RATE]) + bytes(3)
-            old = bytes(data[header + RATES_AT + 3:header + RATES_AT + 6] + data[header + LEVELS_AT + 3:header + LEVELS_AT + 6])
-            data[header + RATES_AT + 3:header + RATES_AT + 6] = release[:3]
-            data[header + LEVELS_AT + 3:header + LEVELS_AT + 6] = release[3:]
-            changed = changed or old != release
+            data[header + RATES_AT + 3:header + RATES_AT + 6] = bytes([rate, SILENCE_RATE, SILENCE_RATE])
+            data[header + LEVELS_AT + 3:header + LEVELS_AT + 6] = bytes(3)
         (length,) = struct.unpack_from("<I", data, header + LENGTH_AT)
         fade_sample_ends(data, header, length)
-        changed = True
         at = header + SAMPLE_HEADER + length
     if at != len(data):
         raise ValueError("the samples do not fill the patch")
-    return bytes(data) if changed else None
+    return bytes(data)
 
 
 def instruments_used(tune):
@@ -180,18 +178,15 @@ def instruments_used(tune):
     return programs, drums
 
 
-def with_releases_fixed(folder, work_dir, table, used):
-    """The table with the patches the tunes use replaced by copies with a short fade out."""
+def with_faded_copies(folder, work_dir, table, used):
+    """The table with the patches the tunes use replaced by faded copies."""
     fixed = {}
     for number, name in table.items():
         if number not in used:
             fixed[number] = name
             continue
         with open(os.path.join(folder, name), "rb") as f:
-            faded = fade_out_releases(f.read())
-        if faded is None:
-            fixed[number] = name
-            continue
+            faded = faded_patch(f.read())
         copy = os.path.join("faded", name)
         os.makedirs(os.path.dirname(os.path.join(work_dir, copy)), exist_ok=True)
         with open(os.path.join(work_dir, copy), "wb") as f:
@@ -229,8 +224,8 @@ def main():
         p, d = instruments_used(tune)
         used_programs |= p
         used_drums |= d
-    programs = with_releases_fixed(folder, work_dir, programs, used_programs)
-    drums = with_releases_fixed(folder, work_dir, drums, used_drums)
+    programs = with_faded_copies(folder, work_dir, programs, used_programs)
+    drums = with_faded_copies(folder, work_dir, drums, used_drums)
     index = os.path.join(work_dir, "default.cfg")
     with open(index, "w") as f:
         f.write(gus_cfg(programs, drums))
