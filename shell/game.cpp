@@ -113,6 +113,8 @@ bool init_game(std::string& error, const Replay* watch)
     std::vector<std::string> choices_set_aside = read_player_volumes();
     const std::vector<std::string> keys_set_aside = read_player_keys();
     choices_set_aside.insert(choices_set_aside.end(), keys_set_aside.begin(), keys_set_aside.end());
+    // The volume file's effects 0 is the settings screen's switch at off, so.dat's 0.
+    brondel.sound_on = effects_switch(brondel.sound_on, volumes);
     sounds.set_music(sounds.current_music);
     pause_ms(400);
     if (!unsaved_defaults.empty()) {

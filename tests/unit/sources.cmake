@@ -24,4 +24,5 @@ set(files
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
     table_replays_test.cpp
+    volume_file_test.cpp
     window_scale_test.cpp)
