@@ -249,6 +249,11 @@ class VolumeTest(unittest.TestCase):
         self.assertGreater(full, 1.4 * half, (full, half, quarter))
         self.assertGreater(half, 1.4 * quarter, (full, half, quarter))
 
+    def test_effects_0_in_the_file_is_the_switch_at_off(self):
+        # Told nothing (start_sound waits for the menu, which a panel would cover) and silent.
+        off = self.start_sound({VOLUME: b"music 4\neffects 0\n"})
+        self.assertLess(off, SILENT)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -26,4 +26,5 @@ set(files
     state_file_sharing_test.cpp
     system_table_test.cpp
     table_replays_test.cpp
+    volume_file_test.cpp
     window_scale_test.cpp)
