@@ -4,7 +4,8 @@
 cmake_minimum_required(VERSION 3.18) # if(IN_LIST)
 include(${SOURCE_DIR}/cmake/layout.cmake)
 brondel_read_layout(${SOURCE_DIR})
-set(sources ${BRONDEL_LOGIC_FILES} ${BRONDEL_GAME_FILES} ${BRONDEL_ENTRY_FILES} ${BRONDEL_OTHER_FILES})
+set(sources ${BRONDEL_LOGIC_FILES} ${BRONDEL_GAME_FILES} ${BRONDEL_ENTRY_FILES}
+    ${BRONDEL_STORE_ENTRY_FILES} ${BRONDEL_OTHER_FILES})
 set(unlisted)
 foreach(folder IN LISTS BRONDEL_GAME_FOLDERS BRONDEL_OTHER_FOLDERS)
     file(GLOB present ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h

@@ -7,6 +7,12 @@
 #   share/brondel/                   images.dat, sounds.dat, patches.dat
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man6, share/doc/brondel
 #
+# With BRONDEL_SYSTEM_TABLE (installed for the whole system, as root), also:
+#   lib/brondel/brondel-store        setgid games: the only program that writes the shared table
+#   lib/brondel/make-system-table    lays out the table's folder, keeping a table that is there
+#   share/brondel/shipped-highscore.dat  the first table
+#   /var/games/brondel/              the shared table, its second file, its lock, the rows' replays
+#
 # The Debian package has its own release history (packaging/changelog); the date of its latest
 # entry is the release date in the AppStream metadata too.
 #
@@ -152,6 +158,32 @@ install(FILES ${BRONDEL_PACKAGING_DIR}/brondel.6.gz DESTINATION ${CMAKE_INSTALL_
 # Debian wants the licences of everything in the package at this path.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${BRONDEL_PACKAGING_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# One table for every player of the machine, written only by brondel-store. Root installs it:
+# the store's group and setgid bit, and the folder's owners, are set only by root.
+if(BRONDEL_SYSTEM_TABLE)
+    install(TARGETS brondel-store RUNTIME DESTINATION ${BRONDEL_INSTALL_GAMEDIR})
+    install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/make-system-table
+        DESTINATION ${BRONDEL_INSTALL_GAMEDIR})
+    install(FILES ${CMAKE_BINARY_DIR}/shipped-highscore.dat DESTINATION ${BRONDEL_INSTALL_DATADIR})
+    # The group before the mode: a change of group clears the setgid bit.
+    install(CODE "
+        set(store \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRONDEL_INSTALL_GAMEDIR}/brondel-store\")
+        execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(uid STREQUAL 0)
+            execute_process(COMMAND chgrp games \${store} COMMAND_ERROR_IS_FATAL ANY)
+            execute_process(COMMAND chmod 2755 \${store} COMMAND_ERROR_IS_FATAL ANY)
+        else()
+            message(WARNING \"not root: \${store} is installed without the games group and setgid \"
+                            \"bit, and the game keeps each player's own table\")
+        endif()
+        execute_process(
+            COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/make-system-table
+                    \"\$ENV{DESTDIR}${BRONDEL_SYSTEM_TABLE_DIR}\"
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRONDEL_INSTALL_DATADIR}/shipped-highscore.dat\"
+            COMMAND_ERROR_IS_FATAL ANY)
+        message(STATUS \"The shared table: \$ENV{DESTDIR}${BRONDEL_SYSTEM_TABLE_DIR}\")")
+endif()
 
 # The Debian package. dpkg-shlibdeps (package dpkg-dev) works out the libraries' packages; the
 # ALSA and X11 drivers come with liballegro4.4 itself, and the music patches are in the package.

@@ -1,7 +1,8 @@
 # The game's folders, lowest layer first. Each names its files in its own sources.cmake: logic
 # (window-free: plain C++ and POSIX, built into brondel_logic, where a call into the library or X
-# fails the build), game (needs the library or X, built into brondel_core) and entry (the
-# program's main). A new folder is added here and nowhere else.
+# fails the build), game (needs the library or X, built into brondel_core), entry (the
+# program's main) and store_entry (the main of brondel-store, which links the logic alone). A new
+# folder is added here and nowhere else.
 set(BRONDEL_GAME_FOLDERS store platform base play highscore settings shell)
 # The layers those folders stand in: each folder is a layer of its own, above the ones before it,
 # except the neighbours that a group here puts side by side in one layer. A file includes from its
@@ -12,13 +13,14 @@ set(BRONDEL_ONE_LAYER "play highscore settings")
 # the result; the Controls screen edits the play keys and the play loop plays at the volume.
 set(BRONDEL_SIDEWAYS "play highscore" "play settings")
 # Folders of C++ beside the game, whose files the format check reads from their own lists too.
-set(BRONDEL_OTHER_FOLDERS tests/unit tests/e2e tools fuzz resources)
+set(BRONDEL_OTHER_FOLDERS tests/unit tests/e2e tests/install tools fuzz resources)
 
 # Reads every folder's sources.cmake into BRONDEL_LOGIC_FILES, BRONDEL_GAME_FILES,
-# BRONDEL_ENTRY_FILES and BRONDEL_OTHER_FILES (absolute paths). A folder without its list stops
-# the build: skipping it would leave its files out of the game and of the format check unseen.
+# BRONDEL_ENTRY_FILES, BRONDEL_STORE_ENTRY_FILES and BRONDEL_OTHER_FILES (absolute paths). A
+# folder without its list stops the build: skipping it would leave its files out of the game and
+# of the format check unseen.
 function(brondel_read_layout root)
-    foreach(kind logic game entry files)
+    foreach(kind logic game entry store_entry files)
         set(all_${kind})
     endforeach()
     foreach(folder IN LISTS BRONDEL_GAME_FOLDERS BRONDEL_OTHER_FOLDERS)
@@ -27,11 +29,11 @@ function(brondel_read_layout root)
             message(FATAL_ERROR "${folder}/sources.cmake is missing: every folder of "
                                 "cmake/layout.cmake names its files there")
         endif()
-        foreach(kind logic game entry files)
+        foreach(kind logic game entry store_entry files)
             set(${kind})
         endforeach()
         include(${list_file})
-        foreach(kind logic game entry files)
+        foreach(kind logic game entry store_entry files)
             foreach(name IN LISTS ${kind})
                 list(APPEND all_${kind} ${root}/${folder}/${name})
             endforeach()
@@ -40,5 +42,6 @@ function(brondel_read_layout root)
     set(BRONDEL_LOGIC_FILES ${all_logic} PARENT_SCOPE)
     set(BRONDEL_GAME_FILES ${all_game} PARENT_SCOPE)
     set(BRONDEL_ENTRY_FILES ${all_entry} PARENT_SCOPE)
+    set(BRONDEL_STORE_ENTRY_FILES ${all_store_entry} PARENT_SCOPE)
     set(BRONDEL_OTHER_FILES ${all_files} PARENT_SCOPE)
 endfunction()

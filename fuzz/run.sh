@@ -3,7 +3,7 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer; see fuzz/CMakeLists.txt) as the target
 # highscore_libfuzzer of the game's build in build-dir (default build, relative to the repository)
 # and runs one for a bounded time (default 60 s): highscore_fuzz (the default, highscore.dat) or
-# replay_fuzz (the replay files). Exits non-zero on a crash or a broken property; the failing
+# replay_fuzz (the replay files) or store_fuzz (the shared table's store, on its input). Exits non-zero on a crash or a broken property; the failing
 # input is left in build-dir/fuzz/libfuzzer.
 set -eu
 
@@ -13,11 +13,12 @@ case $build in
 /*) ;;
 *) build=$root/$build ;;
 esac
+game_build=$build
 seconds=${2:-60}
 target=${3:-highscore_fuzz}
 case $target in
-highscore_fuzz | replay_fuzz) ;;
-*) echo "fuzz/run.sh: no fuzz target $target (highscore_fuzz or replay_fuzz)" >&2; exit 2 ;;
+highscore_fuzz | replay_fuzz | store_fuzz) ;;
+*) echo "fuzz/run.sh: no fuzz target $target (highscore_fuzz, replay_fuzz or store_fuzz)" >&2; exit 2 ;;
 esac
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -25,12 +26,20 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 nice cmake --build "$build" --target highscore_libfuzzer -j2
 bin=$build/fuzz/libfuzzer
-# The replays' corpus and failing inputs lie in a folder of their own beside the table's.
+# The replays' and the store's corpus and failing inputs lie in folders of their own beside the
+# table's.
 build=$bin
-[ "$target" = highscore_fuzz ] || build=$bin/replays
+[ "$target" = highscore_fuzz ] || build=$bin/${target%_fuzz}s
 mkdir -p "$build/corpus" "$build/seeds" "$build/work"
 
-if [ "$target" = replay_fuzz ]; then
+if [ "$target" = store_fuzz ]; then
+# More seeds for the store: whole games that prove, played by the rules with Down held, which
+# the store takes into the table.
+nice cmake --build "$game_build" --target dropped_games -j2 >/dev/null
+"$game_build/tests/install/dropped_games" "$build/seeds" ann 1 3 >/dev/null
+fi
+
+if [ "$target" != highscore_fuzz ]; then
 # Seeds: the replay of a game closed before its first pass, with the two stones glibc's rand()
 # draws for its seed, and the same without its check value (the target seals it itself).
 /usr/bin/python3 - "$build/seeds" <<'PY'

@@ -3,6 +3,7 @@
 
 #include "base/failed_store.h"
 #include "highscore/highscore_file.h"
+#include "highscore/table_place.h"
 #include "highscore/table_update.h"
 #include "platform/notice.h"
 #include "play/play.h"
@@ -29,8 +30,7 @@ std::optional<Next> after_failure(int error, bool unreadable, const std::functio
 {
     const std::string words = "your result (" + std::to_string(play.score) + " points, " +
                               std::to_string(play.lines) + " lines)";
-    switch (
-        after_failed_store({"Your result", words, {{kHighscoreFile, error}}, unreadable}, tell)) {
+    switch (after_failed_store({"Your result", words, {{table_file(), error}}, unreadable}, tell)) {
     case AfterFailure::again:
         return std::nullopt;
     case AfterFailure::reported:
@@ -48,13 +48,15 @@ Next after_game()
 {
     ReadState state = ReadState::read;
     int error = 0;
-    for (read_table(kHighscoreFile, 0, &state, &error); state == ReadState::unreadable;
-         read_table(kHighscoreFile, 0, &state, &error)) {
+    for (read_table(table_file(), 0, &state, &error); state == ReadState::unreadable;
+         read_table(table_file(), 0, &state, &error)) {
         if (const auto next = after_failure(error, true, nullptr)) {
             return *next;
         }
     }
-    if (play.is_highscore_valid() == 0) {
+    // A damaged shared table is the store's to refuse, and the administrator's to mend: the
+    // result then goes into the player's own table.
+    if (!table_place().shared && play.is_highscore_valid() == 0) {
         // A damaged table would refuse every result from now on: it is kept for the player under
         // another name, and a fresh table takes its place.
         std::string moved_to;

@@ -3,6 +3,7 @@
 
 #include "base/resources.h"
 #include "highscore/highscore_file.h"
+#include "highscore/table_place.h"
 #include "highscore/table_replays.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
@@ -39,12 +40,13 @@ struct Watchable {
 std::vector<Watchable> watchable_rows()
 {
     std::vector<Watchable> rows;
-    const std::vector<std::string> paths = table_replay_paths(read_table(kHighscoreFile));
+    const std::vector<std::string> paths = table_replay_paths(read_table(table_file()));
     for (std::size_t r = 0; r < paths.size(); ++r) {
         std::string bytes;
         std::string why;
         Watchable w{static_cast<int>(r), Replay()};
-        if (read_replay_file(paths[r], bytes, why) && decode_replay(bytes, w.replay, why)) {
+        if (read_replay_file(in_table_folder(paths[r]), bytes, why) &&
+            decode_replay(bytes, w.replay, why)) {
             rows.push_back(std::move(w));
         }
     }
@@ -116,11 +118,11 @@ Next start_highscore()
     // not shown, and the file stays as it is.
     ReadState state = ReadState::read;
     int error = 0;
-    read_table(kHighscoreFile, 0, &state, &error);
+    read_table(table_file(), 0, &state, &error);
     if (state == ReadState::unreadable) {
         const bool open =
             show_notice("not read", file_problem_lines("The highscore table could not be read from",
-                                                       {{kHighscoreFile, error}}, false,
+                                                       {{table_file(), error}}, false,
                                                        "It was left as it is."));
         if (!open) {
             return Next{Screen::quit, 0};

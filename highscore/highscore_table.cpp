@@ -2,6 +2,7 @@
 // on the play screen, the entry test and the table on the highscore screen.
 #include "base/resources.h"
 #include "highscore/highscore_file.h"
+#include "highscore/table_place.h"
 #include "platform/waits.h"
 #include "play/play.h"
 
@@ -41,14 +42,14 @@ std::string digits_of(int value)
 int Play::is_highscore_valid()
 {
     ReadState state = ReadState::read;
-    const TableLines table = read_table(kHighscoreFile, kTableLines, &state);
+    const TableLines table = read_table(table_file(), kTableLines, &state);
     return state != ReadState::too_long && table_is_valid(table) ? 1 : 0;
 }
 
 void Play::set_best_score()
 {
     ReadState state = ReadState::read;
-    const TableLines table = read_table(kHighscoreFile, 2, &state);
+    const TableLines table = read_table(table_file(), 2, &state);
     if (state == ReadState::unreadable) {
         // A best of 0 would be a guess: the table is there, but nobody can say what it holds.
         textout_ex(screen, font, "unreadable", kBestScoreX, kBestScoreY + kUnreadableDrop,
@@ -60,13 +61,13 @@ void Play::set_best_score()
 
 int Play::is_new_highscore()
 {
-    return enters_table(read_table(kHighscoreFile), score) ? 1 : 0;
+    return enters_table(read_table(table_file()), score) ? 1 : 0;
 }
 
 void Play::output_highscore()
 {
     ReadState state = ReadState::read;
-    TableLines table = read_table(kHighscoreFile, kCheckLine, &state);
+    TableLines table = read_table(table_file(), kCheckLine, &state);
     if (state == ReadState::missing || state == ReadState::unreadable) {
         // A missing or unreadable file shows as 14 empty entries: no names, scores and lines of 0.
         table.assign(kCheckLine, std::string());

@@ -4,6 +4,7 @@
 #include "base/failed_store.h"
 #include "base/resources.h"
 #include "base/screen.h"
+#include "highscore/table_place.h"
 #include "highscore/table_replays.h"
 #include "highscore/table_update.h"
 #include "store/safe_file.h"
@@ -13,6 +14,7 @@
 #include "platform/waits.h"
 #include "play/play.h"
 #include "play/play_screen.h"
+#include "play/replay_file.h"
 
 #include <allegro.h>
 
@@ -22,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -32,6 +35,8 @@ constexpr int kCellY = 195;
 constexpr int kCellWidth = 20;
 constexpr int kCellHeight = 22;
 constexpr int kKeyPauseMs = 10;
+
+constexpr const char* kSharedHeading = "shared table";
 
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
@@ -56,6 +61,9 @@ struct StoreFailure {
     bool failed = false;
     int error = 0;
     bool unreadable = false;
+    // What became of a result meant for the shared table, when it is not simply in it.
+    std::vector<std::string> told;
+    const char* file = kHighscoreFile; // the table that was not stored
 };
 StoreFailure store_failure; // guarded by store_mutex
 
@@ -64,6 +72,58 @@ StoreFailure take_store_failure()
     const std::lock_guard<std::mutex> lock(store_mutex);
     StoreFailure failure = store_failure;
     store_failure = StoreFailure{};
+    return failure;
+}
+
+// Told once a run: a game installed for the shared table whose store is not as installed.
+bool not_shared_told = false;
+
+// The result in the player's own table, and its row's replay beside it.
+StoreFailure store_in_own_table(const std::string& name)
+{
+    StoreFailure failure;
+    failure.failed =
+        !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
+    // The row's replay follows the row; a game without one (the tests' results) has none.
+    if (!failure.failed && !last_game_replay().events.empty()) {
+        keep_row_replay(last_game_replay(), name);
+    }
+    return failure;
+}
+
+// The result handed to the store as its game's replay, which the store proves. What the store
+// refuses for a reason of its own or of the table's is kept in the player's own table instead,
+// and the player is told both; another store holding the table on asks to try again, as for the
+// player's own table.
+StoreFailure store_in_shared_table(const std::string& name)
+{
+    Replay replay = last_game_replay();
+    replay.result.name = name;
+    write_replay(kLastReplay, replay);
+    const StoreOutcome outcome = hand_to_store(table_place().store, encode_replay(replay));
+    StoreFailure failure;
+    switch (outcome.status) {
+    case StoreStatus::stored:
+        return failure;
+    case StoreStatus::busy:
+        failure.failed = true;
+        failure.error = kLockHeld;
+        failure.file = table_file();
+        return failure;
+    case StoreStatus::not_entered:
+        failure.told = {"Your result did not enter the table every player of this computer "
+                        "shares, as the store says:",
+                        outcome.line};
+        return failure;
+    default:
+        break;
+    }
+    failure = store_in_own_table(name);
+    failure.told = {
+        "The table every player of this computer shares did not take your result:", outcome.line,
+        failure.failed ? "Your own table could not take it either."
+                       : "It is kept in your own table instead,",
+        shown_path(kHighscoreFile)};
     return failure;
 }
 
@@ -79,12 +139,13 @@ StoreFailure store_typed_name()
     // A failed write leaves the old table as it was; the entry tells the player, and the game
     // goes on to the menu all the same. A store that another copy kept waiting keeps the name
     // for the next try.
-    StoreFailure failure;
-    failure.failed =
-        !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
-    // The row's replay follows the row; a game without one (the tests' results) has none.
-    if (!failure.failed && !last_game_replay().events.empty()) {
-        keep_row_replay(last_game_replay(), name);
+    StoreFailure failure =
+        table_place().shared ? store_in_shared_table(name) : store_in_own_table(name);
+    if (!table_place().shared && !table_place().not_shared.empty() && !not_shared_told) {
+        not_shared_told = true;
+        failure.told = {"The table every player of this computer shares is not in use: " +
+                            table_place().not_shared + ".",
+                        "Your result is kept in your own table,", shown_path(kHighscoreFile)};
     }
     if (!failure.failed || failure.error != kLockHeld) {
         std::memset(highscore_name, 0, kMaxLetters);
@@ -123,11 +184,14 @@ void finish_entry()
             wait_for_lost_display_end();
         }
         const StoreFailure failure = take_store_failure();
+        if (!failure.told.empty() && !window_closed()) {
+            show_notice(kSharedHeading, failure.told);
+        }
         if (!failure.failed) {
             return;
         }
         const AfterFailure next = after_failed_store(
-            {"Your result", words, {{kHighscoreFile, failure.error}}, failure.unreadable});
+            {"Your result", words, {{failure.file, failure.error}}, failure.unreadable});
         if (next == AfterFailure::told) {
             return;
         }
@@ -239,6 +303,6 @@ void store_entry_before_end()
     store_entry_in_progress();
     const StoreFailure failure = take_store_failure();
     if (failure.failed) {
-        report_not_stored(words, {{kHighscoreFile, failure.error}});
+        report_not_stored(words, {{failure.file, failure.error}});
     }
 }

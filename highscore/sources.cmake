@@ -1,6 +1,8 @@
 # highscore/: the table, its file, the name entry.
 set(logic
     highscore_file.cpp highscore_file.h
+    system_table.cpp system_table.h
+    table_place.cpp table_place.h
     table_replays.cpp table_replays.h
     table_update.cpp table_update.h)
 set(game

@@ -219,7 +219,7 @@ void draw_notice(const std::string& heading, const std::vector<std::string>& par
 BITMAP* under_wait = nullptr;
 std::thread::id waiting_thread;
 
-void show_lock_wait(bool waiting)
+void show_wait(bool waiting, const std::vector<std::string>& paragraphs, const std::string& hint)
 {
     // Another thread's store (a lost display's) must not draw behind the game's back, and nothing
     // draws once the display is lost: the drawing would never return.
@@ -239,11 +239,16 @@ void show_lock_wait(bool waiting)
         return;
     }
     blit(screen, under_wait, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
-    draw_notice("waiting",
-                {"Another copy of the game is storing into your highscores or settings.",
-                 "This one goes on as soon as that one is done."},
-                "Closing the window stops waiting.");
+    draw_notice("waiting", paragraphs, hint);
     show_picture();
+}
+
+void show_lock_wait(bool waiting)
+{
+    show_wait(waiting,
+              {"Another copy of the game is storing into your highscores or settings.",
+               "This one goes on as soon as that one is done."},
+              "Closing the window stops waiting.");
 }
 
 } // namespace
@@ -280,6 +285,15 @@ void show_lock_waits()
 {
     waiting_thread = std::this_thread::get_id();
     set_lock_wait_shown(show_lock_wait);
+}
+
+void show_shared_store_wait(bool waiting)
+{
+    show_wait(waiting,
+              {"Another player's result is being stored into the table every player of this "
+               "computer shares.",
+               "Yours follows as soon as that one is done."},
+              "The store waits ten seconds at most.");
 }
 
 PausePanel::PausePanel(PauseCause cause, const PictureArea& area, const PictureArea& dimmed)

@@ -59,6 +59,11 @@ Retry ask_to_try_again(const std::string& what, const std::vector<FileProblem>& 
 // panel over the picture that says so, until the wait ends and the picture comes back as it was.
 void show_lock_waits();
 
+// The same panel for the shared table's store, which another player's store keeps waiting
+// (waiting true), and the picture back when it is done (false). Only the thread of show_lock_waits
+// draws it.
+void show_shared_store_wait(bool waiting);
+
 // The paragraphs that tell what happened (intro), to which files, why, and what became of them
 // (outro). unreadable says that each file is there but could not be read.
 

@@ -1,3 +1,5 @@
-# resources/: the build-time program that fingerprints the resource files.
+# resources/: the build-time programs that fingerprint the resource files and write the shipped
+# table.
 set(files
-    write_fingerprints.cpp)
+    write_fingerprints.cpp
+    write_shipped_table.cpp)

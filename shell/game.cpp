@@ -5,6 +5,7 @@
 #include "highscore/highscore_file.h"
 #include "highscore/highscore_screen.h"
 #include "highscore/name_entry.h"
+#include "highscore/table_place.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/screen_choice.h"
@@ -23,8 +24,28 @@
 
 #include <allegro.h>
 
+#include <climits>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace
+{
+
+// Installed for the whole system, the game shows and stores into the shared table when the store
+// beside it is setgid; else, and in a game built without it, the player's own.
+void choose_table()
+{
+#ifdef BRONDEL_SYSTEM_TABLE_DIR
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+    folder.erase(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
+    use_table_place(find_table_place(folder + "/brondel-store", BRONDEL_SYSTEM_TABLE_DIR));
+#endif
+}
+
+} // namespace
 
 Next enter_screen(const Next& next)
 {
@@ -76,7 +97,9 @@ bool init_game(std::string& error, const Replay* watch)
     }
     // From here on the window can say that the game waits for another copy of it.
     show_lock_waits();
+    set_store_wait_shown(show_shared_store_wait);
     install_timer();
+    choose_table();
     const bool table_ready = ensure_highscore_file();
 
     // A first run starts with track 0 and the effects on. A missing so.dat would read as 0 and

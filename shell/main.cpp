@@ -73,7 +73,13 @@ int main(int argc, char* argv[])
     }
     if (options.help) {
         const std::string folder = player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        return answer(usage_text(folder.empty() ? folder : home_as_tilde(folder)));
+#ifdef BRONDEL_SYSTEM_TABLE_DIR
+        constexpr bool built_shared = true;
+#else
+        constexpr bool built_shared = false;
+#endif
+        return answer(usage_text(folder.empty() ? folder : home_as_tilde(folder),
+                                 BRONDEL_SHARED_TABLE_DIR, built_shared));
     }
     if (options.version) {
         return answer(version_text());

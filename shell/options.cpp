@@ -126,7 +126,8 @@ std::string player_folder(const char* xdg_data_home, const char* home)
     return "";
 }
 
-std::string usage_text(const std::string& shown_folder)
+std::string usage_text(const std::string& shown_folder, const std::string& shared_table,
+                       bool built_shared)
 {
     std::string text = "Usage: brondel [OPTION]...\n"
                        "A falling-block puzzle game for one player.\n"
@@ -168,6 +169,18 @@ std::string usage_text(const std::string& shown_folder)
     text += "  The brondel command runs it in $XDG_DATA_HOME/brondel, or, when\n"
             "  XDG_DATA_HOME is not an absolute path, in ~/.local/share/brondel";
     text += shown_folder.empty() ? ".\n" : ";\n  now in " + shown_folder + ".\n";
+    text += built_shared
+                ? "  Installed for the whole computer, the game shows and stores into the one\n"
+                  "  table every player shares instead, with each row's replay beside it:\n"
+                : "  Installed for the whole computer (built with -DBRONDEL_SYSTEM_TABLE=ON), the\n"
+                  "  game shows and stores into the one table every player shares instead, with\n"
+                  "  each row's replay beside it:\n";
+    text += row(shared_table + "/highscore.dat", "");
+    text += row(shared_table + "/replays/", "");
+    text += "  Only brondel-store, setgid games, writes it, and only a result whose replay\n"
+            "  it proves. Where that store is missing or not setgid, the game says so and\n"
+            "  keeps the player's own table above";
+    text += built_shared ? ".\n" : "; this copy, built without it, always does.\n";
     text += "  The full-screen choice, the play keys and the volumes are kept in the\n"
             "  folder $XDG_CONFIG_HOME/brondel, or, when XDG_CONFIG_HOME is not an\n"
             "  absolute path, in ~/.config/brondel; the keys and the volumes are plain\n"

@@ -62,8 +62,12 @@ std::string refusal_text(const Options& options);
 std::string player_folder(const char* xdg_data_home, const char* home);
 
 // What --help prints: the options, the keys, where the player's files are kept (shown_folder, the
-// player's folder as the player knows it, or empty when there is none) and the environment.
-std::string usage_text(const std::string& shown_folder);
+// player's folder as the player knows it, or empty when there is none), the folder of the table
+// every player shares (shared_table) and whether this copy uses it (built_shared), and the
+// environment.
+std::string usage_text(const std::string& shown_folder,
+                       const std::string& shared_table = "/var/games/brondel",
+                       bool built_shared = false);
 
 // What --version prints.
 std::string version_text();

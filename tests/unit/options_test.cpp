@@ -103,6 +103,20 @@ TEST(Options, UsageNamesEveryOptionAndThePlayersFolder)
     }
 }
 
+TEST(Options, UsageOfAGameForTheSharedTableSaysWhereItIsAndHowToPlayWithout)
+{
+    EXPECT_NE(usage_text("~/b", "/g/b", false).find("this copy, built without it, always does"),
+              std::string::npos);
+    const std::string text = usage_text("~/b", "/g/b", true);
+    EXPECT_NE(text.find("  /g/b/highscore.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("  /g/b/replays/"), std::string::npos) << text;
+    EXPECT_EQ(text.find("this copy, built without it"), std::string::npos) << text;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+    }
+}
+
 TEST(Options, PlayersFolderFollowsTheBaseDirectoryRules)
 {
     const struct {

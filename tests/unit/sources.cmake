@@ -1,5 +1,6 @@
 # tests/unit/: the unit tests, one program on the headless library.
 set(files
+    dropped_game.h
     fullscreen_test.cpp
     headless.cpp headless.h
     highscore_file_test.cpp
@@ -23,6 +24,7 @@ set(files
     shell_test.cpp
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
+    system_table_test.cpp
     table_replays_test.cpp
     volume_file_test.cpp
     window_scale_test.cpp)
