@@ -28,7 +28,8 @@ set(BRONDEL_APP_ID example.c_seed_d07c85ba.brondel)
 set(BRONDEL_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/images/icon.svg)
 set(BRONDEL_ICON_SIZES 16 22 24 32 48 64 128 256)
 # AppStream takes screenshots only as web addresses. Give the address under which the
-# repository's docs/screenshots folder is published, and the metadata lists the five pictures.
+# repository's docs/screenshots folder is published, and the metadata lists the five of its
+# pictures below.
 set(BRONDEL_SCREENSHOT_URL "" CACHE STRING
     "Web address of the published docs/screenshots folder, for the AppStream metadata")
 

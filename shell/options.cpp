@@ -39,7 +39,7 @@ Options parse_options(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments) {
         if (ended) {
             options.refused = argument;
-            options.refused_after_end = true;
+            options.refused_operand = true;
             return options;
         }
         if (argument == "--") {
@@ -54,6 +54,7 @@ Options parse_options(const std::vector<std::string>& arguments)
         }
         if (!known) {
             options.refused = argument;
+            options.refused_operand = argument.size() < 2 || argument[0] != '-';
             return options;
         }
         options.*(known->flag) = true;
@@ -80,8 +81,8 @@ std::string refusal_text(const Options& options)
         shown += "...";
     }
     return std::string("brondel: ") +
-           (options.refused_after_end ? "the game takes no file or other argument: '"
-                                      : "unknown option '") +
+           (options.refused_operand ? "the game takes no file or other argument: '"
+                                    : "unknown option '") +
            shown + "' (brondel --help lists the options)\n";
 }
 
@@ -128,15 +129,16 @@ std::string usage_text(const std::string& shown_folder)
     text += row("so.dat", "whether the sound effects are on");
     text += row("images.dat", "the pictures (a link to the installed file)");
     text += row("sounds.dat", "the music and sounds (a link to the installed file)");
-    text += shown_folder.empty()
-                ? "  The brondel command runs it in $XDG_DATA_HOME/brondel, or in\n"
-                  "  ~/.local/share/brondel when XDG_DATA_HOME is not an absolute path.\n"
-                : "  The brondel command runs it in " + shown_folder + ".\n";
-    text += "  Whether the game starts in full screen is kept in\n";
+    // Both rules, then the folder they give this player: a reader may set XDG_DATA_HOME later.
+    text += "  The brondel command runs it in $XDG_DATA_HOME/brondel, or, when\n"
+            "  XDG_DATA_HOME is not an absolute path, in ~/.local/share/brondel";
+    text += shown_folder.empty() ? ".\n" : ";\n  now in " + shown_folder + ".\n";
+    text += "  The full-screen choice, the play keys and the volumes are kept in the\n"
+            "  folder $XDG_CONFIG_HOME/brondel, or, when XDG_CONFIG_HOME is not an\n"
+            "  absolute path, in ~/.config/brondel; the keys and the volumes are plain\n"
+            "  text a player may edit:\n";
     text += row("$XDG_CONFIG_HOME/brondel/screen", "");
-    text += "  or in ~/.config/brondel/screen when XDG_CONFIG_HOME is not an absolute path;\n"
-            "  the play keys and the volumes beside it, in plain text files a player\n"
-            "  may edit:\n";
+    text += row("", "\"full screen\" or \"window\"");
     text += row("$XDG_CONFIG_HOME/brondel/keys", "");
     text += row("", "\"left a\", \"turn up space\", \"delay 250\"");
     text += row("$XDG_CONFIG_HOME/brondel/volume", "");
@@ -147,7 +149,8 @@ std::string usage_text(const std::string& shown_folder)
     text += row("", "default the monitor's size chooses");
     text += row("XDG_DATA_HOME", "the base of the player's folder (an absolute path)");
     text += row("HOME", "the player's folder is under it without XDG_DATA_HOME");
-    text += row("XDG_CONFIG_HOME", "the base of the folder of the screen file");
+    text += row("XDG_CONFIG_HOME", "the base of the folder of the screen, keys and volume");
+    text += row("", "files (an absolute path)");
     text += row("DISPLAY", "the X display the window opens on");
 
     text += "\nSignals:\n"

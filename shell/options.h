@@ -14,8 +14,9 @@ struct Options {
     // The first argument that is none of the options below (an empty one too), or any argument
     // after "--", which ends the options; none when every argument is an option.
     std::optional<std::string> refused;
-    // Whether the refused argument came after "--", where it is no option but an operand.
-    bool refused_after_end = false;
+    // Whether the refused argument is no option but an operand, which the game takes none of: one
+    // after "--", or one not written as an option, '-' and more (a file name, "-", "").
+    bool refused_operand = false;
 };
 
 // The switch of Options that an option sets. Named, since clang-format 14 and 19 lay out a

@@ -89,7 +89,7 @@ class CommandLine(unittest.TestCase):
                 self.assertTrue(out.startswith(expected), out)
                 self.assertEqual(after, before, "files were written")
         status, out, _, _, _ = self.run_game(["--help"], env=dict(NO_SERVER, HOME="/home/ann"))
-        self.assertIn("runs it in ~/.local/share/brondel.", out)
+        self.assertIn("now in ~/.local/share/brondel.", out)
         self.assertIn("--version", out)
         self.assertIn("BRONDEL_SCALE", out)
 

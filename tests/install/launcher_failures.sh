@@ -71,7 +71,7 @@ refusals() {
         env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" --fullscreen -h
     check "an option after --" 2 "^brondel: the game takes no file or other argument: '--fullscreen'" "" \
         env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" -- --fullscreen
-    check "an argument of 100 kB" 2 "^brondel: unknown option 'x\{60\}\.\.\.' (brondel --help lists the options)$" "" \
+    check "an argument of 100 kB" 2 "^brondel: the game takes no file or other argument: 'x\{60\}\.\.\.' (brondel --help lists the options)$" "" \
         env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher" "$long"
 }
 refusals

@@ -48,23 +48,31 @@ TEST(Options, RefusalIsOneShortLine)
 {
     const std::string long_name(100000, 'x');
     const std::string accents = std::string(59, 'a') + "\xc3\xa9\xc3\xa9"; // two 2-byte letters
+    const auto option = [](const std::string& shown) {
+        return "brondel: unknown option '" + shown + "' (brondel --help lists the options)\n";
+    };
+    const auto operand = [](const std::string& shown) {
+        return "brondel: the game takes no file or other argument: '" + shown +
+               "' (brondel --help lists the options)\n";
+    };
     const struct {
         std::vector<std::string> arguments;
         std::string line;
     } cases[] = {
-        {{"-h"}, "brondel: unknown option '-h' (brondel --help lists the options)\n"},
-        {{"--", "a.dat"},
-         "brondel: the game takes no file or other argument: 'a.dat' (brondel "
-         "--help lists the options)\n"},
-        {{long_name},
-         "brondel: unknown option '" + std::string(60, 'x') +
-             "...' (brondel --help lists the options)\n"},
+        {{"-h"}, option("-h")},
+        {{"--bogus"}, option("--bogus")},
+        // What is not written as an option is no unknown option: the game takes no operand.
+        {{"foo"}, operand("foo")},
+        {{"-"}, operand("-")},
+        {{""}, operand("")},
+        {{"--fullscreen", "highscore.dat"}, operand("highscore.dat")},
+        {{"--", "a.dat"}, operand("a.dat")},
+        {{"--", "--help"}, operand("--help")},
+        {{long_name}, operand(std::string(60, 'x') + "...")},
+        {{"-" + long_name}, option("-" + std::string(59, 'x') + "...")},
         // The cut never splits a character; control characters never break the line.
-        {{accents},
-         "brondel: unknown option '" + std::string(59, 'a') +
-             "...' (brondel --help lists the options)\n"},
-        {{"a\nb\x1b[2J\x7f"},
-         "brondel: unknown option 'a?b?[2J?' (brondel --help lists the options)\n"},
+        {{accents}, operand(std::string(59, 'a') + "...")},
+        {{"a\nb\x1b[2J\x7f"}, operand("a?b?[2J?")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -78,9 +86,16 @@ TEST(Options, UsageNamesEveryOptionAndThePlayersFolder)
     for (const OptionRow& row : kOptionRows) {
         EXPECT_NE(text.find(std::string("  ") + row.name + " "), std::string::npos) << row.name;
     }
-    EXPECT_NE(text.find("runs it in ~/games/brondel."), std::string::npos) << text;
+    EXPECT_NE(text.find("now in ~/games/brondel."), std::string::npos) << text;
     EXPECT_NE(text.find("BRONDEL_SCALE"), std::string::npos);
-    EXPECT_NE(usage_text("").find("$XDG_DATA_HOME/brondel"), std::string::npos);
+    // Both rules of each folder, whichever folder this player has now.
+    for (const std::string& usage : {text, usage_text("")}) {
+        for (const char* rule : {"$XDG_DATA_HOME/brondel", "~/.local/share/brondel",
+                                 "$XDG_CONFIG_HOME/brondel,", "~/.config/brondel;"}) {
+            EXPECT_NE(usage.find(rule), std::string::npos) << rule;
+        }
+    }
+    EXPECT_EQ(usage_text("").find("now in"), std::string::npos);
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
         EXPECT_LE(end - start, 80u)
