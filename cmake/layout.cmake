@@ -3,6 +3,14 @@
 # fails the build), game (needs the library or X, built into brondel_core) and entry (the
 # program's main). A new folder is added here and nowhere else.
 set(BRONDEL_GAME_FOLDERS store platform base play highscore settings shell)
+# The layers those folders stand in: each folder is a layer of its own, above the ones before it,
+# except the neighbours that a group here puts side by side in one layer. A file includes from its
+# own folder, from any layer below its own, and from a folder beside it only where BRONDEL_SIDEWAYS
+# pairs the two; the layers test (cmake/check_layers.cmake) also fails on a circle of files.
+set(BRONDEL_ONE_LAYER "play highscore settings")
+# The screens that know each other: the game's end hands over to the table and the table reads
+# the result; the Controls screen edits the play keys and the play loop plays at the volume.
+set(BRONDEL_SIDEWAYS "play highscore" "play settings")
 # Folders of C++ beside the game, whose files the format check reads from their own lists too.
 set(BRONDEL_OTHER_FOLDERS tests/unit tests/e2e tools fuzz resources)
 

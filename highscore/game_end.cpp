@@ -1,12 +1,12 @@
 // highscore/game_end.cpp: where a finished game's result goes.
 #include "highscore/game_end.h"
 
+#include "base/failed_store.h"
 #include "highscore/highscore_file.h"
 #include "highscore/table_update.h"
 #include "platform/notice.h"
 #include "play/play.h"
 #include "platform/waits.h"
-#include "store/safe_file.h"
 
 #include <functional>
 #include <optional>
@@ -22,38 +22,24 @@ Next menu_unless_closed(bool open)
     return Next{open ? Screen::menu : Screen::quit, 0};
 }
 
-// For a table that another copy of the game held too long: the result is kept while the player
-// chooses, and true means try again. A window closed meanwhile gets one more short try.
-bool try_again(int error)
-{
-    return error == kLockHeld && !window_closed() &&
-           ask_to_try_again("Your result", {{kHighscoreFile, error}}) != Retry::give_up;
-}
-
-// What a closed window could not store, on standard error; the game then ends.
-Next not_stored_at_the_end(int error)
-{
-    report_not_stored("your result (" + std::to_string(play.score) + " points, " +
-                          std::to_string(play.lines) + " lines)",
-                      {{kHighscoreFile, error}});
-    return Next{Screen::quit, 0};
-}
-
 // What follows a table that could not be read or set aside: nothing when the player tries again;
 // else the game's end for a closed window, the menu for a result the player gave up, or the menu
 // once tell has told the player why (the game's end when the window closed meanwhile).
-std::optional<Next> after_failure(int error, const std::function<bool()>& tell)
+std::optional<Next> after_failure(int error, bool unreadable, const std::function<void()>& tell)
 {
-    if (try_again(error)) {
+    const std::string words = "your result (" + std::to_string(play.score) + " points, " +
+                              std::to_string(play.lines) + " lines)";
+    switch (
+        after_failed_store({"Your result", words, {{kHighscoreFile, error}}, unreadable}, tell)) {
+    case AfterFailure::again:
         return std::nullopt;
+    case AfterFailure::reported:
+        return Next{Screen::quit, 0};
+    case AfterFailure::given_up:
+    case AfterFailure::told:
+        break;
     }
-    if (window_closed()) {
-        return not_stored_at_the_end(error);
-    }
-    if (error == kLockHeld) {
-        return Next{Screen::menu, 0};
-    }
-    return menu_unless_closed(tell());
+    return menu_unless_closed(!window_closed());
 }
 
 } // namespace
@@ -64,9 +50,7 @@ Next after_game()
     int error = 0;
     for (read_table(kHighscoreFile, 0, &state, &error); state == ReadState::unreadable;
          read_table(kHighscoreFile, 0, &state, &error)) {
-        if (const auto next = after_failure(error, [&] {
-                return tell_not_saved("Your result", {{kHighscoreFile, error}}, true);
-            })) {
+        if (const auto next = after_failure(error, true, nullptr)) {
             return *next;
         }
     }
@@ -76,9 +60,9 @@ Next after_game()
         std::string moved_to;
         while (!set_aside_damaged_table(moved_to, &error)) {
             // Another copy of the game storing into it: the result is kept while the player waits.
-            if (const auto next = after_failure(error, [&] {
-                    return show_notice(kTableError,
-                                       set_aside_failure_lines(shown_path(kHighscoreFile), error));
+            if (const auto next = after_failure(error, false, [&] {
+                    show_notice(kTableError,
+                                set_aside_failure_lines(shown_path(kHighscoreFile), error));
                 })) {
                 return *next;
             }

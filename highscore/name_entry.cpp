@@ -1,6 +1,7 @@
 // highscore/name_entry.cpp: the name entry and the store of a new result.
 #include "highscore/name_entry.h"
 
+#include "base/failed_store.h"
 #include "base/resources.h"
 #include "base/screen.h"
 #include "highscore/table_update.h"
@@ -85,16 +86,12 @@ void finish_entry()
         if (!failure.failed) {
             return;
         }
-        if (window_closed()) {
-            report_not_stored(words, {{kHighscoreFile, failure.error}});
-            give_up_entry();
+        const AfterFailure next = after_failed_store(
+            {"Your result", words, {{kHighscoreFile, failure.error}}, failure.unreadable});
+        if (next == AfterFailure::told) {
             return;
         }
-        if (failure.error != kLockHeld) {
-            tell_not_saved("Your result", {{kHighscoreFile, failure.error}}, failure.unreadable);
-            return;
-        }
-        if (ask_to_try_again("Your result", {{kHighscoreFile, failure.error}}) == Retry::give_up) {
+        if (next != AfterFailure::again) {
             give_up_entry();
             return;
         }

@@ -67,6 +67,24 @@ std::vector<std::string> read_config_file(const std::string& path, std::size_t l
     return {};
 }
 
+std::vector<std::string>
+read_choices_file(const std::string& path, std::size_t limit, const std::string& kind,
+                  const std::function<std::vector<std::string>(const std::string& text)>& use)
+{
+    std::string text;
+    const std::vector<std::string> problem =
+        read_config_file(path, limit, text, "Your " + kind + " file");
+    if (!problem.empty()) {
+        return problem;
+    }
+    std::vector<std::string> set_aside = use(text);
+    if (!set_aside.empty()) {
+        set_aside.insert(set_aside.begin(), "In your " + kind + " file " + home_as_tilde(path) +
+                                                " these were set aside, and the rest is used:");
+    }
+    return set_aside;
+}
+
 bool write_config_file(const std::string& path, const std::string& text, int& error)
 {
     if (path.empty()) {

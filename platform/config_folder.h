@@ -1,6 +1,7 @@
 // platform/config_folder.h: the player's configuration folder, where the game keeps its choices.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ bool make_config_folders(const std::string& path, int& error);
 // long, and that the game's own choices stand.
 std::vector<std::string> read_config_file(const std::string& path, std::size_t limit,
                                           std::string& text, const std::string& what);
+
+// Reads a file of the player's own choices (keys, volumes) and hands its text to use (empty for a
+// missing file), which takes what makes sense and returns what it set aside, a line each; use is
+// not called for a file that could not be read. Returns what the player should be told: the lines
+// of read_config_file, or those set aside after a line that names the file ("In your keys file
+// ..."); empty when all was well. kind names the file for the player ("keys", "volume").
+std::vector<std::string>
+read_choices_file(const std::string& path, std::size_t limit, const std::string& kind,
+                  const std::function<std::vector<std::string>(const std::string& text)>& use);
 
 // Replaces a file of the configuration folder whole, making the folders it needs; false with error
 // set when that fails.

@@ -2,12 +2,6 @@
 // window.
 #pragma once
 
-#include "platform/window_scale.h"
-
-#include <allegro.h>
-
-#include <vector>
-
 // Asks for a switch between the window and full screen, as F11 and Alt+Enter do; it is made, and
 // the choice kept for the next start, at the game's next wait. Safe on any thread.
 void request_screen_switch();
@@ -24,8 +18,3 @@ bool screen_switch_pending();
 // the window manager leaving or entering full screen, or changing the window's size, by itself.
 // True when the picture now shows in another place, and must be shown whole.
 bool follow_full_screen();
-
-// In full screen, or in a window the window manager made larger than its own size, shows the
-// w x h rectangle at (left, top) of the game's 400 x 500 16-bit picture, every pixel as an s x s
-// square, and returns true; false in the window at its own size.
-bool show_on_full_screen(BITMAP* picture, int left, int top, int w, int h);

@@ -3,6 +3,7 @@
 
 #include "platform/fullscreen.h"
 #include "platform/waits.h"
+#include "platform/wake.h"
 #include "platform/window_scale.h"
 
 #include <allegro.h>

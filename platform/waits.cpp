@@ -2,6 +2,7 @@
 #include "platform/waits.h"
 
 #include "platform/fullscreen.h"
+#include "platform/wake.h"
 #include "platform/window_scale.h"
 #include "store/safe_file.h"
 
@@ -9,18 +10,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace
 {
 
 std::atomic<bool> close_requested{false};
 std::atomic<bool> events_followed{false};
-
-// Orders every wake after the sleeper's last test of its condition.
-std::mutex wait_mutex;
-std::condition_variable wait_signal;
 
 // Runs on the library's window thread: raise the flag, then wake whatever wait is in progress.
 void on_close_button()
@@ -36,16 +31,6 @@ void on_close_button()
 
 } // namespace
 
-void wake_waits()
-{
-    // Passing through the lock orders the wake after the sleeper's last test of its condition,
-    // so a sleeper that has just found nothing to do is already waiting and gets it.
-    {
-        std::lock_guard<std::mutex> lock(wait_mutex);
-    }
-    wait_signal.notify_all();
-}
-
 void sleep_until(bool (*ready)(), int limit_ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
@@ -53,10 +38,8 @@ void sleep_until(bool (*ready)(), int limit_ms)
         // Every wait comes here, so this is where an enlarged window catches up with the drawing,
         // and where a switch to or from full screen is made, in the wait it was asked in.
         show_picture();
-        std::unique_lock<std::mutex> lock(wait_mutex);
-        const bool done = wait_signal.wait_until(lock, end, [ready] {
-            return close_requested.load() || ready() || screen_switch_pending();
-        });
+        const bool done = sleep_until_woken(
+            end, [ready] { return close_requested.load() || ready() || screen_switch_pending(); });
         if (!done || close_requested || ready()) {
             return;
         }

@@ -5,10 +5,6 @@
 // of the game goes through here; wake_waits makes the sleeper test ready() again.
 void sleep_until(bool (*ready)(), int limit_ms);
 
-// Makes every sleeper test its condition again. Change the condition first, then call this: the
-// sleeper then either sees the change or is already asleep and gets the wake.
-void wake_waits();
-
 // A pause of ms milliseconds that sleeps, cut short only by the close button.
 void pause_ms(int ms);
 

@@ -1,22 +1,6 @@
 // platform/window_scale.h: the window enlarged by a whole factor on large and high-density screens.
 #pragma once
 
-#include "platform/scale_choice.h"
-
-#include <cstdint>
-#include <vector>
-
-struct _XDisplay;
-
-// The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none.
-std::vector<Monitor> list_monitors(_XDisplay* display);
-
-// The colour a 16-bit window shows a 16-bit pixel in on a 24-bit desktop, as 0xRRGGBB. The library
-// converts it a byte at a time, each byte of the pixel looked up in a table of its own, and its
-// green differs by one here and there from the library's getg16(); copying that keeps an enlarged
-// picture equal to the plain window pixel for pixel.
-std::uint32_t window_colour(int c);
-
 // Opens the 16-bit game window on the monitor under the pointer, placed there before it is first
 // shown (see place_window_before_map), enlarged by BRONDEL_SCALE or else by the scale that fits
 // that monitor; a larger window that cannot be opened gives way to the plain 400 x 500 one. At

@@ -266,121 +266,164 @@ bool action_held(const KeyBindings& bindings, Action action, const volatile char
     return false;
 }
 
-KeyBindings read_keys_text(const std::string& text, std::vector<std::string>& set_aside)
+namespace
 {
-    KeyBindings result = design_bindings();
+
+// What the file asks for: the actions it names, each with the keys its line gave, and the delay.
+struct Asked {
     std::vector<Wanted> wanted;
+    int delay_ms = kDesignDelayMs;
+};
+
+// The delay's line: one number of milliseconds in the delays offered.
+bool read_delay(const std::vector<std::string>& rest, int& delay_ms)
+{
+    char* end = nullptr;
+    const long ms = rest.size() == 1 ? std::strtol(rest[0].c_str(), &end, 10) : 0;
+    if (rest.size() != 1 || *end != '\0' || ms < kMinDelayMs || ms > kMaxDelayMs) {
+        return false;
+    }
+    delay_ms = static_cast<int>(ms);
+    return true;
+}
+
+// One line of the file into asked; what of it makes no sense is told in set_aside, after where
+// ("line 3").
+void parse_line(const std::string& line, const std::string& where, Asked& asked,
+                std::vector<std::string>& set_aside)
+{
+    if (line.size() > kKeysLineLimit) {
+        set_aside.push_back(where + " is too long");
+        return;
+    }
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first[0] == '#') {
+        return; // blank lines and comments
+    }
+    std::vector<std::string> rest;
+    for (std::string w; words >> w;) {
+        rest.push_back(w);
+    }
+    const std::string what = lower(first);
+    if (what == "delay") {
+        if (!read_delay(rest, asked.delay_ms)) {
+            set_aside.push_back(where + ": the delay is a number of milliseconds from " +
+                                std::to_string(kMinDelayMs) + " to " + std::to_string(kMaxDelayMs));
+        }
+        return;
+    }
+    const int a = action_index(what);
+    if (a < 0) {
+        set_aside.push_back(where + ": no action is called \"" + shown(first) + "\"");
+        return;
+    }
+    if (rest.empty() || rest.size() > 2) {
+        set_aside.push_back(where + ": " + what + " takes one or two keys");
+        return;
+    }
+    Wanted w{a, {}, where};
+    for (const std::string& name : rest) {
+        const int k = key_of_name(name);
+        if (k == 0) {
+            set_aside.push_back(where + ": no key is called \"" + shown(name) + "\"");
+        } else if (reserved_key(k)) {
+            set_aside.push_back(where + ": F11 switches the screen and cannot be bound");
+        } else {
+            w.keys.push_back(k);
+        }
+    }
+    bool again = false;
+    for (const Wanted& before : asked.wanted) {
+        again = again || before.action == a;
+    }
+    if (again) {
+        set_aside.push_back(where + ": " + what + " was given its keys above");
+    } else if (!w.keys.empty()) {
+        asked.wanted.push_back(w);
+    }
+}
+
+// Parsing: every line that makes sense, each action named once, and the delay.
+Asked parse_keys_text(const std::string& text, std::vector<std::string>& set_aside)
+{
+    Asked asked;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        const std::string where = "line " + std::to_string(number);
-        if (line.size() > kKeysLineLimit) {
-            set_aside.push_back(where + " is too long");
-            continue;
-        }
-        std::istringstream words(line);
-        std::string first;
-        if (!(words >> first) || first[0] == '#') {
-            continue; // blank lines and comments
-        }
-        std::vector<std::string> rest;
-        for (std::string w; words >> w;) {
-            rest.push_back(w);
-        }
-        const std::string what = lower(first);
-        if (what == "delay") {
-            char* end = nullptr;
-            const long ms = rest.size() == 1 ? std::strtol(rest[0].c_str(), &end, 10) : 0;
-            if (rest.size() != 1 || *end != '\0' || ms < kMinDelayMs || ms > kMaxDelayMs) {
-                set_aside.push_back(where + ": the delay is a number of milliseconds from " +
-                                    std::to_string(kMinDelayMs) + " to " +
-                                    std::to_string(kMaxDelayMs));
-                continue;
-            }
-            result.delay_ms = static_cast<int>(ms);
-            continue;
-        }
-        const int a = action_index(what);
-        if (a < 0) {
-            set_aside.push_back(where + ": no action is called \"" + shown(first) + "\"");
-            continue;
-        }
-        if (rest.empty() || rest.size() > 2) {
-            set_aside.push_back(where + ": " + what + " takes one or two keys");
-            continue;
-        }
-        Wanted w{a, {}, where};
-        for (const std::string& name : rest) {
-            const int k = key_of_name(name);
-            if (k == 0) {
-                set_aside.push_back(where + ": no key is called \"" + shown(name) + "\"");
-            } else if (reserved_key(k)) {
-                set_aside.push_back(where + ": F11 switches the screen and cannot be bound");
-            } else {
-                w.keys.push_back(k);
-            }
-        }
-        bool again = false;
-        for (const Wanted& before : wanted) {
-            again = again || before.action == a;
-        }
-        if (again) {
-            set_aside.push_back(where + ": " + what + " was given its keys above");
-        } else if (!w.keys.empty()) {
-            wanted.push_back(w);
+        parse_line(line, "line " + std::to_string(number), asked, set_aside);
+    }
+    return asked;
+}
+
+// One try at the bindings: the design's keys for the actions not named, and for each named one in
+// the file's order the keys that no action holds yet. A named action left with no key is named no
+// more, with the reason in dropped, and the try fails: the next one leaves it its own keys.
+bool try_bindings(const Asked& asked, std::vector<bool>& named, KeyBindings& b,
+                  std::vector<std::string>& conflicts, std::vector<std::string>& dropped)
+{
+    b = design_bindings();
+    b.delay_ms = asked.delay_ms;
+    for (int a = 0; a < kActions; ++a) {
+        if (named[a]) {
+            b.keys[a] = {0, 0};
         }
     }
+    conflicts.clear();
+    bool settled = true;
+    for (const Wanted& w : asked.wanted) {
+        if (!named[w.action]) {
+            continue;
+        }
+        int slot = 0;
+        std::vector<std::string> refused;
+        for (int k : w.keys) {
+            if (bound(b, k)) {
+                refused.push_back(std::string(key_name(k)) + " is bound to " +
+                                  kActionNames[action_of_key(b, k)] + " already");
+            } else {
+                b.keys[w.action][slot++] = k;
+            }
+        }
+        if (slot == 0) {
+            dropped.push_back(w.line + ": " + kActionNames[w.action] + " keeps its own keys, as " +
+                              refused[0]);
+            named[w.action] = false;
+            settled = false;
+        } else {
+            for (const std::string& r : refused) {
+                conflicts.push_back(w.line + ": " + r);
+            }
+        }
+    }
+    return settled;
+}
 
-    // The actions the file leaves out keep their design keys, which no line may take. A named
-    // action left with no key of its own is left out too, and so is tried again until none is:
-    // every action always has a key.
+// Settling: the actions the file leaves out keep their design keys, which no line may take. A
+// named action left with no key of its own is left out too, and so is tried again until none is:
+// every action always has a key.
+KeyBindings settle_keys(const Asked& asked, std::vector<std::string>& set_aside)
+{
     std::vector<bool> named(kActions, false);
-    for (const Wanted& w : wanted) {
+    for (const Wanted& w : asked.wanted) {
         named[w.action] = true;
     }
-    const KeyBindings design = design_bindings();
+    KeyBindings b;
     std::vector<std::string> conflicts;
     std::vector<std::string> dropped;
-    for (bool settled = false; !settled;) {
-        settled = true;
-        conflicts.clear();
-        KeyBindings b = design;
-        b.delay_ms = result.delay_ms;
-        for (int a = 0; a < kActions; ++a) {
-            if (named[a]) {
-                b.keys[a] = {0, 0};
-            }
-        }
-        for (const Wanted& w : wanted) {
-            if (!named[w.action]) {
-                continue;
-            }
-            int slot = 0;
-            std::vector<std::string> refused;
-            for (int k : w.keys) {
-                if (bound(b, k)) {
-                    refused.push_back(std::string(key_name(k)) + " is bound to " +
-                                      kActionNames[action_of_key(b, k)] + " already");
-                } else {
-                    b.keys[w.action][slot++] = k;
-                }
-            }
-            if (slot == 0) {
-                dropped.push_back(w.line + ": " + kActionNames[w.action] +
-                                  " keeps its own keys, as " + refused[0]);
-                named[w.action] = false;
-                settled = false;
-            } else {
-                for (const std::string& r : refused) {
-                    conflicts.push_back(w.line + ": " + r);
-                }
-            }
-        }
-        result = b;
+    // A failed try names one action fewer, so there are at most kActions + 1.
+    while (!try_bindings(asked, named, b, conflicts, dropped)) {
     }
     set_aside.insert(set_aside.end(), conflicts.begin(), conflicts.end());
     set_aside.insert(set_aside.end(), dropped.begin(), dropped.end());
-    return result;
+    return b;
+}
+
+} // namespace
+
+KeyBindings read_keys_text(const std::string& text, std::vector<std::string>& set_aside)
+{
+    return settle_keys(parse_keys_text(text, set_aside), set_aside);
 }
 
 std::string keys_text(const KeyBindings& bindings)

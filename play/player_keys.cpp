@@ -2,7 +2,6 @@
 #include "play/player_keys.h"
 
 #include "platform/config_folder.h"
-#include "store/safe_file.h"
 
 KeyBindings player_keys = design_bindings();
 
@@ -13,20 +12,11 @@ std::string keys_file_path()
 
 std::vector<std::string> read_player_keys()
 {
-    const std::string path = keys_file_path();
-    std::string text;
-    const std::vector<std::string> problem =
-        read_config_file(path, kKeysFileLimit, text, "Your keys file");
-    if (!problem.empty()) {
-        return problem;
-    }
-    std::vector<std::string> set_aside;
-    player_keys = read_keys_text(text, set_aside);
-    if (!set_aside.empty()) {
-        set_aside.insert(set_aside.begin(), "In your keys file " + home_as_tilde(path) +
-                                                " these were set aside, and the rest is used:");
-    }
-    return set_aside;
+    return read_choices_file(keys_file_path(), kKeysFileLimit, "keys", [](const std::string& text) {
+        std::vector<std::string> set_aside;
+        player_keys = read_keys_text(text, set_aside);
+        return set_aside;
+    });
 }
 
 bool save_player_keys(int& error)

@@ -1,7 +1,7 @@
 // play/stone_tables.h: the seven stone kinds, the five block colours and where stones appear.
 #pragma once
 
-#include "play/play.h"
+#include "play/rules.h"
 
 // Offsets of each block from the stone's pivot, [kind][rotation][block]; a negative dy points up
 // and each rotation is a quarter turn clockwise from the one before. Block 0 comes first because

@@ -2,9 +2,9 @@
 #include "settings/settings.h"
 
 #include "base/brondel.h"
+#include "base/failed_store.h"
 #include "base/resources.h"
 #include "platform/keys.h"
-#include "platform/notice.h"
 #include "platform/waits.h"
 #include "settings/settings_file.h"
 #include "settings/sounds.h"
@@ -156,7 +156,6 @@ void save_settings()
         // One deadline for the whole store: a copy that holds the folder is waited for once.
         const LockDeadline deadline = lock_deadline();
         std::vector<FileProblem> problems;
-        bool kept_waiting = false;
         int error = 0;
         for (Due& d : due) {
             if (!d.store || write_setting(d.name, d.value, &error, deadline)) {
@@ -164,7 +163,6 @@ void save_settings()
                 continue;
             }
             problems.push_back({d.name, error});
-            kept_waiting = kept_waiting || error == kLockHeld;
         }
         // The volumes live in the player's configuration folder, which no other copy locks.
         if (store_volumes) {
@@ -177,17 +175,9 @@ void save_settings()
         if (problems.empty()) {
             return;
         }
-        if (window_closed()) {
-            report_not_stored("your settings (music " + std::to_string(sounds.current_music) +
-                                  ", sound effects " + (brondel.sound_on == 1 ? "on" : "off") + ")",
-                              problems);
-            return;
-        }
-        if (!kept_waiting) {
-            tell_not_saved("Your settings", problems);
-            return;
-        }
-        if (ask_to_try_again("Your settings", problems) == Retry::give_up) {
+        const std::string words = "your settings (music " + std::to_string(sounds.current_music) +
+                                  ", sound effects " + (brondel.sound_on == 1 ? "on" : "off") + ")";
+        if (after_failed_store({"Your settings", words, problems}) != AfterFailure::again) {
             return;
         }
     }

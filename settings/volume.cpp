@@ -2,7 +2,6 @@
 #include "settings/volume.h"
 
 #include "platform/config_folder.h"
-#include "store/safe_file.h"
 
 namespace
 {
@@ -25,20 +24,13 @@ std::string volume_file_path()
 
 std::vector<std::string> read_player_volumes()
 {
-    const std::string path = volume_file_path();
-    std::string text;
-    std::vector<std::string> told =
-        read_config_file(path, kVolumeFileLimit, text, "Your volume file");
-    if (!told.empty()) {
-        return told;
-    }
-    volumes = read_volume_text(text, told);
-    stored = volumes;
-    if (!told.empty()) {
-        told.insert(told.begin(), "In your volume file " + home_as_tilde(path) +
-                                      " these were set aside, and the rest is used:");
-    }
-    return told;
+    return read_choices_file(volume_file_path(), kVolumeFileLimit, "volume",
+                             [](const std::string& text) {
+                                 std::vector<std::string> set_aside;
+                                 volumes = read_volume_text(text, set_aside);
+                                 stored = volumes;
+                                 return set_aside;
+                             });
 }
 
 bool save_player_volumes(int& error)

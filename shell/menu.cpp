@@ -4,7 +4,6 @@
 #include "base/resources.h"
 #include "platform/keys.h"
 #include "platform/waits.h"
-#include "shell/globals.h"
 
 #include <allegro.h>
 

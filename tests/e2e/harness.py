@@ -286,6 +286,40 @@ def _send_delete_window(display, window):
     send_client_message(display, window, b"WM_PROTOCOLS", [b"WM_DELETE_WINDOW", 0])
 
 
+def start_window_manager(command, env, home, timeout=10):
+    """Starts a window manager's command on env's display and returns its process once it serves
+    requests. openbox sets _NET_SUPPORTING_WM_CHECK before it serves them, and a window mapped in
+    that gap waits in openbox's own queue until some other event reaches it (2 starts in 200 on a
+    busy machine): openbox is waited for by the command it runs once it has started (--startup),
+    another window manager by its check window."""
+    command = list(command)
+    started = None
+    if os.path.basename(command[0]) == "openbox":
+        started = os.path.join(home, "window-manager-started")
+        if os.path.exists(started):
+            os.remove(started)
+        command += ["--startup", "touch " + started]
+    wm = subprocess.Popen(command, env=dict(env, HOME=home), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          start_new_session=True)
+
+    def ready():
+        if started:
+            return os.path.exists(started)
+        return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                             env=env, capture_output=True, text=True,
+                                             timeout=10).stdout
+
+    deadline = time.monotonic() + timeout
+    while not ready():
+        if time.monotonic() > deadline or wm.poll() is not None:
+            wm.kill()
+            wm.wait()
+            raise RuntimeError("the window manager %s did not start" % command[0])
+        time.sleep(0.02)
+    return wm
+
+
 class Game:
     """One run of the real game; see the module docstring."""
 
@@ -418,15 +452,8 @@ class Game:
     def _start_xvfb(self):
         self._xvfb, self.display = start_xvfb(self.screen, "-noreset")
 
-    def _start_window_manager(self, timeout=10):
-        self._wm = subprocess.Popen(list(self.window_manager), env=dict(self._xenv(), HOME=self.home),
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, start_new_session=True)
-        deadline = time.monotonic() + timeout
-        while "window id" not in self.run_x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout:
-            if time.monotonic() > deadline or self._wm.poll() is not None:
-                raise RuntimeError("the window manager %s did not start" % self.window_manager[0])
-            time.sleep(0.05)
+    def _start_window_manager(self):
+        self._wm = start_window_manager(self.window_manager, self._xenv(), self.home)
 
     def _xenv(self):
         return dict(os.environ, DISPLAY=self.display)

@@ -9,14 +9,13 @@ import re
 import socket
 import subprocess
 import sys
-import time
 import unittest
 from tempfile import TemporaryDirectory
 
 import PIL.Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BUILD_DIR, Game, setting_file  # noqa: E402
+from harness import BUILD_DIR, Game, setting_file, start_window_manager  # noqa: E402
 from xserver import libx11, open_display  # noqa: E402
 
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -152,17 +151,8 @@ def two_monitors_under_openbox(pointer, maps=None):
         with open(config, "w") as f:
             f.write("<openbox_config><placement><policy>Smart</policy>"
                     "<monitor>Primary</monitor></placement></openbox_config>\n")
-        wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
-                              env=dict(os.environ, DISPLAY=game.display, HOME=game.home),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, start_new_session=True)
-        # Managing starts once openbox owns the screen's window manager selection.
-        deadline = time.monotonic() + 10
-        while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in game.run_x(
-                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout:
-            if time.monotonic() > deadline:
-                raise AssertionError("openbox did not start")
-            time.sleep(0.05)
+        wm = start_window_manager(("openbox", "--sm-disable", "--config-file", config),
+                                  dict(os.environ, DISPLAY=game.display), game.home)
         return [wm] + watchers
     return set_up
 

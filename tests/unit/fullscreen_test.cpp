@@ -1,6 +1,6 @@
 // tests/unit/fullscreen_test.cpp: where full screen puts the picture, on which monitor, and the
 // file that keeps the choice.
-#include "platform/fullscreen.h"
+#include "platform/monitor_layout.h"
 #include "platform/screen_choice.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,14 @@
 // tests/unit/key_bindings_test.cpp: the player's keys file and the keys it binds.
 #include "play/key_bindings.h"
+#include "platform/config_folder.h"
 #include "play/play_input.h"
 
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+
+#include <fstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -126,4 +130,45 @@ TEST(PlayInput, AnActionsBitIsHeldWhileEitherOfItsKeysIs)
     EXPECT_EQ(input.keys().left_since, 12);
     input.release(kKeyLeft, KEY_LEFT);
     EXPECT_FALSE(input.keys().left);
+}
+
+// The keys file and the volume file are read by one function: what it tells the player, and when
+// it hands the text on. The unit tests run in a scratch folder, so the paths are relative.
+TEST(ChoicesFile, ToldUnderTheFilesNameOrNotReadAtAll)
+{
+    ASSERT_EQ(mkdir("a_folder", 0700), 0);
+    std::ofstream("long") << std::string(40, 'x');
+    std::ofstream("mixed") << "left a\njump space\n";
+    const struct {
+        const char* what;
+        const char* path;
+        bool used;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"a missing file is empty text", "missing", true, {}},
+        {"lines set aside, under the file's name",
+         "mixed",
+         true,
+         {"In your keys file mixed these were set aside, and the rest is used:", "jump"}},
+        {"a file that cannot be read",
+         "a_folder",
+         false,
+         {"Your keys file a_folder could not be read (Is a directory.); the game's own choices "
+          "stand."}},
+        {"a file too long",
+         "long",
+         false,
+         {"Your keys file long is too long to be the game's; the game's own choices stand."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string given = "(not given)";
+        const auto told = read_choices_file(c.path, 32, "keys", [&](const std::string& text) {
+            given = text;
+            // What the reader set aside: here the unknown action's word.
+            return text.empty() ? std::vector<std::string>{} : std::vector<std::string>{"jump"};
+        });
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(given != "(not given)", c.used);
+    }
 }

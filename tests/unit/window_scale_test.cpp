@@ -1,7 +1,7 @@
 // tests/unit/window_scale_test.cpp: the window's scale from the monitors and from BRONDEL_SCALE,
 // and its place on the monitor that chose it.
 #include "platform/window_place.h"
-#include "platform/window_scale.h"
+#include "platform/scale_choice.h"
 
 #include <gtest/gtest.h>
 
