@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "highscore_fuzz: cannot read %s\n", argv[i]);
+            std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[i]);
             return 1;
         }
         const std::string bytes(std::istreambuf_iterator<char>(in), {});

@@ -4,19 +4,24 @@
 #include "base/failed_store.h"
 #include "base/resources.h"
 #include "base/screen.h"
+#include "highscore/table_replays.h"
 #include "highscore/table_update.h"
 #include "store/safe_file.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
+#include "platform/session_end.h"
 #include "platform/waits.h"
 #include "play/play.h"
+#include "play/play_screen.h"
 
 #include <allegro.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -32,16 +37,21 @@ constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 
-// The entry's own store and one made for a lost display can race; this lets only the first in.
-// The wait for it is bounded: a lost display must end the game even if the entry's own store
-// were to hang (a message waiting for a key that can no longer come).
-std::timed_mutex store_mutex;
-constexpr auto kStoreWait = std::chrono::seconds(2);
+// The entry's own store and one made for a lost display can race; store_mutex lets one in at a
+// time. It guards the entry's state only, never a store or a drawing: a store may draw the
+// waiting panel, and a drawing never returns once the display is lost, so a mutex held there
+// would keep the ending thread from storing the name for ever.
+std::mutex store_mutex;
+std::condition_variable store_done;
+// A store in progress ends within kLockGraceMs once the game is to end. One still going after
+// this is stuck in a drawing of the lost display, which comes only before anything is written.
+constexpr auto kStoreWait = std::chrono::milliseconds(1500);
 bool entry_open = false; // guarded by store_mutex
+bool storing = false;    // guarded by store_mutex
+std::thread::id storing_thread;
 
 // A store that failed, kept until the entry's own thread can tell the player. The message waits
-// for a key, so it must come after store_mutex is let go: a lost display would otherwise wait
-// out kStoreWait behind it.
+// for a key, so it comes after store_mutex is let go.
 struct StoreFailure {
     bool failed = false;
     int error = 0;
@@ -51,9 +61,34 @@ StoreFailure store_failure; // guarded by store_mutex
 
 StoreFailure take_store_failure()
 {
-    const std::lock_guard<std::timed_mutex> lock(store_mutex);
+    const std::lock_guard<std::mutex> lock(store_mutex);
     StoreFailure failure = store_failure;
     store_failure = StoreFailure{};
+    return failure;
+}
+
+// Merges the typed name into the table, as store_new_highscore says, and returns what failed.
+StoreFailure store_typed_name()
+{
+    letterpuffer = 0;
+    if (highscore_name[0] == 0) {
+        std::strcpy(highscore_name, "name");
+    }
+    // The name field is the buffer's text up to its first zero byte: at most 6 letters.
+    const std::string name(highscore_name, strnlen(highscore_name, kMaxLetters));
+    // A failed write leaves the old table as it was; the entry tells the player, and the game
+    // goes on to the menu all the same. A store that another copy kept waiting keeps the name
+    // for the next try.
+    StoreFailure failure;
+    failure.failed =
+        !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
+    // The row's replay follows the row; a game without one (the tests' results) has none.
+    if (!failure.failed && !last_game_replay().events.empty()) {
+        keep_row_replay(last_game_replay(), name);
+    }
+    if (!failure.failed || failure.error != kLockHeld) {
+        std::memset(highscore_name, 0, kMaxLetters);
+    }
     return failure;
 }
 
@@ -68,7 +103,7 @@ std::string result_words()
 // The entry is over without a store: the result is given up.
 void give_up_entry()
 {
-    const std::lock_guard<std::timed_mutex> lock(store_mutex);
+    const std::lock_guard<std::mutex> lock(store_mutex);
     entry_open = false;
     store_failure = StoreFailure{};
     std::memset(highscore_name, 0, kMaxLetters);
@@ -82,6 +117,11 @@ void finish_entry()
     for (;;) {
         const std::string words = result_words();
         store_entry_in_progress();
+        // The thread that found the display lost stores and tells what it could not; this one
+        // would only talk to the dead display.
+        if (display_lost()) {
+            wait_for_lost_display_end();
+        }
         const StoreFailure failure = take_store_failure();
         if (!failure.failed) {
             return;
@@ -129,7 +169,7 @@ Next init_new_highscore()
 Next new_highscore()
 {
     {
-        const std::lock_guard<std::timed_mutex> lock(store_mutex);
+        const std::lock_guard<std::mutex> lock(store_mutex);
         entry_open = true;
     }
     for (;;) {
@@ -163,32 +203,34 @@ bool name_entry_step(int c)
 
 void store_new_highscore()
 {
-    letterpuffer = 0;
-    if (highscore_name[0] == 0) {
-        std::strcpy(highscore_name, "name");
-    }
-    // The name field is the buffer's text up to its first zero byte: at most 6 letters.
-    const std::string name(highscore_name, strnlen(highscore_name, kMaxLetters));
-    // A failed write leaves the old table as it was; the entry tells the player, and the game
-    // goes on to the menu all the same. A store that another copy kept waiting keeps the name
-    // for the next try.
-    StoreFailure failure;
-    failure.failed =
-        !store_highscore(name, play.score, play.lines, &failure.error, &failure.unreadable);
+    const StoreFailure failure = store_typed_name();
+    const std::lock_guard<std::mutex> lock(store_mutex);
     store_failure = failure;
-    if (!failure.failed || failure.error != kLockHeld) {
-        std::memset(highscore_name, 0, kMaxLetters);
-    }
 }
 
 void store_entry_in_progress()
 {
-    std::unique_lock<std::timed_mutex> lock(store_mutex, kStoreWait);
-    if (lock.owns_lock() && entry_open) {
-        store_new_highscore();
-        // Kept open while the result waits for another copy of the game: not given up yet.
-        entry_open = store_failure.failed && store_failure.error == kLockHeld;
+    std::unique_lock<std::mutex> lock(store_mutex);
+    const std::thread::id me = std::this_thread::get_id();
+    // The same thread here again is its own store's drawing, the display lost under it: that
+    // store never goes on, and this one takes its place.
+    if (storing && storing_thread != me &&
+        !store_done.wait_for(lock, kStoreWait, [] { return !storing; }) && !display_lost()) {
+        return;
     }
+    if (!entry_open) {
+        return;
+    }
+    storing = true;
+    storing_thread = me;
+    lock.unlock();
+    const StoreFailure failure = store_typed_name();
+    lock.lock();
+    store_failure = failure;
+    // Kept open while the result waits for another copy of the game: not given up yet.
+    entry_open = failure.failed && failure.error == kLockHeld;
+    storing = false;
+    store_done.notify_all();
 }
 
 void store_entry_before_end()

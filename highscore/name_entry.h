@@ -32,13 +32,15 @@ bool name_entry_step(int c);
 
 // Merges the typed name (or "name" when none was typed) with play's score and lines into
 // highscore.dat and makes the next entry start empty. A failure is kept for the entry, which
-// tells the player once the store is done. Called with the entry's store lock held, or alone.
+// tells the player once the store is done. For a test alone: the entry's stores go through
+// store_entry_in_progress.
 void store_new_highscore();
 
 // Stores what was typed as Enter would. Any thread may call it; the result is stored once,
-// whoever comes first, and nothing happens outside the entry. Gives up after 2 s if another store
-// holds on. A store that another copy of the game kept waiting leaves the entry open, with its
-// name, for another try.
+// whoever comes first, and nothing happens outside the entry. A store already going on in another
+// thread is waited for (1.5 s at most), then taken over only when the display is lost, which is
+// what keeps a store from ending. No lock is held while it stores or draws. A store that another
+// copy of the game kept waiting leaves the entry open, with its name, for another try.
 void store_entry_in_progress();
 
 // For a display that goes away while the entry is open: store_entry_in_progress, and what could

@@ -1,6 +1,7 @@
 # highscore/: the table, its file, the name entry.
 set(logic
     highscore_file.cpp highscore_file.h
+    table_replays.cpp table_replays.h
     table_update.cpp table_update.h)
 set(game
     game_end.cpp game_end.h

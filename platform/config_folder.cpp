@@ -56,7 +56,7 @@ std::vector<std::string> read_config_file(const std::string& path, std::size_t l
     const ReadState state = read_state_file(path, limit, text, &error);
     if (state == ReadState::unreadable) {
         text.clear();
-        return {what + " " + home_as_tilde(path) + " could not be read (" + error_text(error) +
+        return {what + " " + home_as_tilde(path) + " could not be read (" + error_words(error) +
                 "); the game's own choices stand."};
     }
     if (state == ReadState::too_long) {

@@ -60,7 +60,7 @@ WindowStart start_window(const char* title, bool whole)
     set_window_title(title);
     install_key_events();
     if (whole) {
-        watch_end_signals();
+        close_on_end_signals();
     }
     install_game_sound();
     return WindowStart::started;

@@ -3,6 +3,7 @@
 
 #include "platform/keys.h"
 #include "platform/monitor_layout.h"
+#include "platform/session_end.h"
 #include "store/safe_file.h"
 #include "platform/window_scale.h"
 
@@ -220,8 +221,10 @@ std::thread::id waiting_thread;
 
 void show_lock_wait(bool waiting)
 {
-    // Another thread's store (a lost display's) must not draw behind the game's back.
-    if (std::this_thread::get_id() != waiting_thread || waiting == (under_wait != nullptr)) {
+    // Another thread's store (a lost display's) must not draw behind the game's back, and nothing
+    // draws once the display is lost: the drawing would never return.
+    if (std::this_thread::get_id() != waiting_thread || waiting == (under_wait != nullptr) ||
+        display_lost()) {
         return;
     }
     if (!waiting) {

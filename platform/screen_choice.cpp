@@ -24,6 +24,11 @@ std::string screen_choice_path(const char* config_home, const char* home)
     return config_file_path(config_home, home, "screen");
 }
 
+std::string screen_choice_path()
+{
+    return config_file_path("screen");
+}
+
 std::string screen_choice_text(bool full_screen)
 {
     return full_screen ? kFullScreen : kWindow;
@@ -37,7 +42,7 @@ bool read_screen_choice_text(const std::string& text, bool& damaged)
 
 bool remembered_full_screen()
 {
-    const std::string path = config_file_path("screen");
+    const std::string path = screen_choice_path();
     if (path.empty()) {
         return false;
     }
@@ -51,7 +56,7 @@ bool remembered_full_screen()
     const bool full_screen = state == ReadState::read && read_screen_choice_text(text, damaged);
     if (state == ReadState::unreadable && !said_read_failure) {
         std::fprintf(stderr, "brondel: cannot read %s (%s); the game opens in its window\n",
-                     home_as_tilde(path).c_str(), error_text(error).c_str());
+                     home_as_tilde(path).c_str(), error_words(error).c_str());
     } else if (damaged && !said_read_failure) {
         std::fprintf(stderr,
                      "brondel: %s holds neither \"full screen\" nor \"window\"; the game opens in "
@@ -64,13 +69,13 @@ bool remembered_full_screen()
 
 void remember_full_screen(bool full_screen)
 {
-    const std::string path = config_file_path("screen");
+    const std::string path = screen_choice_path();
     int error = 0;
     if (!write_config_file(path, screen_choice_text(full_screen), error)) {
         if (!said_write_failure) {
             std::fprintf(stderr, "brondel: cannot keep the choice of full screen in %s (%s)\n",
                          path.empty() ? "the configuration folder" : home_as_tilde(path).c_str(),
-                         path.empty() ? "no home folder is known" : error_text(error).c_str());
+                         path.empty() ? "no home folder is known" : error_words(error).c_str());
         }
         said_write_failure = true;
     }

@@ -6,6 +6,8 @@
 // The file that keeps the choice: ${XDG_CONFIG_HOME:-~/.config}/brondel/screen. A relative
 // XDG_CONFIG_HOME is ignored, as the XDG base directories ask. Empty when no home is known.
 std::string screen_choice_path(const char* config_home, const char* home);
+// The same for this player, from the environment (or the password database for the home).
+std::string screen_choice_path();
 
 // The file's text for a choice, and the choice a text holds: true for full screen, false for the
 // window; false too, with damaged set, for any other text.

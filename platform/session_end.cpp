@@ -3,6 +3,7 @@
 #include "platform/session_end.h"
 
 #include "platform/waits.h"
+#include "store/state_lock.h"
 
 #include <atomic>
 #include <csignal>
@@ -17,6 +18,12 @@ namespace
 {
 
 std::atomic<int> received_signal{0};
+constexpr int kStoreSettleMs = 400; // a store's own write and sync, after its lock
+// Set once the screens hear a close: before, nothing is stored that a signal could cut short
+// (the start-up's writes are whole or not at all), and a start that stalls never reaches a wait
+// that would hear it.
+std::atomic<bool> close_on_signal{false};
+std::atomic<bool> display_gone{false};
 
 sigset_t end_signals()
 {
@@ -57,18 +64,23 @@ void hold_end_signals()
     const sigset_t set = end_signals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_atfork(nullptr, nullptr, give_child_default_signals);
-}
-
-void watch_end_signals()
-{
     std::thread([] {
         const sigset_t set = end_signals();
         int sig = 0;
-        if (sigwait(&set, &sig) == 0) {
-            received_signal = sig;
-            request_close();
+        if (sigwait(&set, &sig) != 0) {
+            return;
         }
+        received_signal = sig;
+        if (!close_on_signal) {
+            end_by_signal(sig);
+        }
+        request_close();
     }).detach();
+}
+
+void close_on_end_signals()
+{
+    close_on_signal = true;
 }
 
 int end_signal()
@@ -93,18 +105,32 @@ void end_by_signal(int sig)
     _exit(128 + sig); // only if the signal could not end the process
 }
 
+bool display_lost()
+{
+    return display_gone;
+}
+
+void wait_for_lost_display_end()
+{
+    // The thread that found the display lost ends the process within a second or two: it never
+    // waits for this one.
+    for (;;) {
+        pause();
+    }
+}
+
 void end_for_lost_display()
 {
-    static std::atomic<bool> ending{false};
-    if (ending.exchange(true)) {
+    if (display_gone.exchange(true)) {
         // Another thread is storing and ending; this one only waits for the end.
-        for (;;) {
-            pause();
-        }
+        wait_for_lost_display_end();
     }
     // As the close button would: a store waiting for another copy of the game gives up within a
     // second instead of holding the end back.
     request_close();
+    // A store another thread has begun gets its turn or gives up within kLockGraceMs of the
+    // close; one that never ends is stuck in a drawing, before anything was written.
+    wait_for_other_stores(kLockGraceMs + kStoreSettleMs);
     if (void (*const save)() = save_before_lost_display) {
         save();
     }

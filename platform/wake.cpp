@@ -7,9 +7,10 @@
 namespace
 {
 
-// Orders every wake after the sleeper's last test of its condition.
-std::mutex wait_mutex;
-std::condition_variable wait_signal;
+// Orders every wake after the sleeper's last test of its condition. Never destroyed: the
+// connection watcher's thread may still wake the waits while exit() runs the destructors.
+std::mutex& wait_mutex = *new std::mutex;
+std::condition_variable& wait_signal = *new std::condition_variable;
 
 } // namespace
 

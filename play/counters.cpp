@@ -1,4 +1,4 @@
-// play/counters.cpp: the score, lines, level and play-time counters beside the well.
+// play/counters.cpp: the score, lines, level and play-time counters drawn beside the well.
 #include "play/play.h"
 
 #include "base/resources.h"
@@ -44,20 +44,18 @@ void draw_counter_digits(const std::string& digits, int x, int y)
     }
 }
 
-void Play::set_score(int points)
+void Play::show_score()
 {
-    score += points;
     draw_number(score, kLeftAlignedX, kScoreY);
 }
 
-void Play::set_lines()
+void Play::show_lines()
 {
     draw_number(lines, kLeftAlignedX, kLinesY);
 }
 
-void Play::set_time()
+void Play::show_time()
 {
-    advance_clock(minutes, seconds);
     const std::string shown = std::to_string(minutes);
     int x = kLastMinuteX;
     for (auto c = shown.rbegin(); c != shown.rend(); ++c) {
@@ -68,16 +66,7 @@ void Play::set_time()
     draw_digit(seconds % 10, kSecondsX + kDigitWidth, kTimeY);
 }
 
-void Play::next_level()
+void Play::show_level()
 {
-    ++level;
-    // From level 13 on the level still counts, but the pace, the bonus and the number shown stay.
-    if (level > kLastLevel) {
-        return;
-    }
-    if (level_bonus(level) > 0) {
-        set_score(level_bonus(level));
-    }
-    fall_interval -= kFallIntervalStep;
     draw_number(level, level <= 9 ? kOneDigitLevelX : kTwoDigitLevelX, kLevelY);
 }

@@ -27,7 +27,7 @@ constexpr int kDelayStepCount = sizeof(kDelaySteps) / sizeof(kDelaySteps[0]);
 // The delay in ticks of 1/240 s, rounded to the nearest: 183 ms is the game's 44 ticks.
 constexpr int delay_ticks(int ms)
 {
-    return (ms * 240 + 500) / 1000;
+    return (ms * kTicksPerSecond + 500) / 1000;
 }
 static_assert(delay_ticks(kDesignDelayMs) == kShiftDelay, "the game's own delay, in either unit");
 

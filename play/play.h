@@ -1,46 +1,48 @@
-// play/play.h: the running game: the well, the falling and the next stone, and the counters.
+// play/play.h: the running game as the player sees it: the rules of play_model.h, drawn.
 #pragma once
 
 #include "base/brondel.h"
+#include "play/play_model.h"
 #include "play/rules.h"
 
 #include <string>
 
-// Cell (x, y) lies on the screen at (166 + 20 x, 9 + 20 y), 20 x 20 pixels. Each group of
-// methods below names the file that defines it.
-class Play : public Brondel
+// Where cell (x, y) of the well lies on the screen: (166 + 20 x, 9 + 20 y), 20 x 20 pixels; rows 0
+// and 1 lie above the visible well.
+constexpr int cell_x(int x)
+{
+    return 166 + 20 * x;
+}
+
+constexpr int cell_y(int y)
+{
+    return 9 + 20 * y;
+}
+
+// The view of the game: every change the rules tell is drawn straight onto screen, cell by cell.
+// Each group of methods below names the file that defines it.
+class Play : public Brondel, public PlayModel
 {
 public:
     Play();
 
-    // Drawing primitives of the play screen (straight onto screen, cell by cell): play/play.cpp.
-    void fill_field(int x, int y, int colour);
-    void empty_field(int x, int y);
-    void fill_next_field(int x, int y, int colour);
-    void empty_next_field();
+    // Drawing primitives of the play screen: play/play.cpp.
+    void fill_field(int x, int y, int colour) override;
+    void empty_field(int x, int y) override;
+    void fill_next_field(int x, int y, int colour) override;
+    void empty_next_field() override;
 
-    // Stones: play/play.cpp.
-    void create_stone();
-    void create_next_stone();
-    void new_stone();
-    void stone_fall();
-    void stone_left();
-    void stone_right();
-    void stone_rotate();
-    int check_collision(int mode); // 1 fall, 2 left, 3 right, 4 turn; 1 when blocked
+    // The counters beside the well: play/counters.cpp.
+    void show_score() override;
+    void show_lines() override;
+    void show_level() override;
+    void show_time() override;
+    void show_best_score() override { set_best_score(); }
 
-    // Line clearing and scoring: play/lines.cpp.
-    int line_is_full(int row);
-    void destroy_lines();
-
-    // A new game: play/play.cpp.
+    // A new game, its stones seeded by the second: play/play.cpp. Two games started within the
+    // same second get the same stones.
     void new_play();
-
-    // Counters and levels: play/counters.cpp.
-    void next_level();
-    void set_time();
-    void set_lines();
-    void set_score(int points);
+    using PlayModel::new_play;
 
     // The game-over animation: play/game_over.cpp.
     void animate_lost();
@@ -51,25 +53,7 @@ public:
     int is_new_highscore();
     void output_highscore();
 
-    int fields[10][22];          // [x][y]: 0 empty, 1 settled block, 2 block of the falling stone
-    int field_colours[10][22];   // [x][y]: colour 0..4 of a settled block, 9 elsewhere
-    Point block_sources[5];      // top-left corner of each colour's picture in blocks
-    Point stone_shapes[7][4][4]; // [kind][rotation][block]: offset of the block from the pivot
-    Point stone_pivots[7][4];    // [kind][rotation]: offset from block 0 to the pivot
-    int next_stone;
-    int next_colour;
-    int stone;
-    int colour;
-    int rotation;
-    Point stone_pos[4]; // cells of the falling stone's blocks, in the order of stone_shapes
-    Point pivot;
-    int seconds;
-    int minutes;
-    int level;
-    int lines;
-    int score;
-    int fall_interval; // ticks of 1/240 s between two automatic falls
-    int lost;          // 1 once a new stone was placed over a settled block
+    Point block_sources[5]; // top-left corner of each colour's picture in blocks
 };
 
 // Draws digits ('0'..'9') from the counters' strip erasbmp09_18px left to right, the first at

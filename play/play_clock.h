@@ -2,6 +2,8 @@
 // clock when asked, so that no thread has to wake 240 times a second to count them.
 #pragma once
 
+#include "play/play_input.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -24,7 +26,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Source = Clock::time_point (*)();
 
-    static constexpr int kTicksPerSecond = 240;
+    static constexpr int kTicksPerSecond = ::kTicksPerSecond;
 
     // The steady clock; tests hand in one they move themselves.
     explicit PlayClock(Source now = Clock::now);

@@ -30,8 +30,15 @@ unsigned PlayInput::held() const
 void PlayInput::press(unsigned which, int tick, int scancode)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    const bool quiet = tick <= quiet_until_ && (quiet_scancode_ < 0 || quiet_scancode_ == scancode);
+    if (quiet && which == kKeyP) {
+        return;
+    }
     held_[slot(which, scancode)] = which;
-    pressed_ |= which;
+    held_since_[slot(which, scancode)] = tick;
+    if (!quiet) {
+        pressed_ |= which;
+    }
     if (which == kKeyLeft) {
         left_since_ = tick;
     }
@@ -74,6 +81,7 @@ void PlayInput::forget()
     std::lock_guard<std::mutex> lock(mutex_);
     held_.fill(0);
     pressed_ = 0;
+    quiet_until_ = -1;
 }
 
 void PlayInput::resume()
@@ -83,4 +91,18 @@ void PlayInput::resume()
         bits &= ~kKeyP;
     }
     pressed_ = 0;
+}
+
+void PlayInput::end_pause(int paused_at, int resumed, bool focus_lost, int quiet_until, int ending)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int s = 0; s < kSlots; ++s) {
+        held_[s] &= ~kKeyP;
+        if (focus_lost && held_since_[s] < paused_at) {
+            held_[s] = 0;
+        }
+    }
+    pressed_ = 0;
+    quiet_until_ = quiet_until < resumed ? resumed : quiet_until;
+    quiet_scancode_ = ending;
 }

@@ -53,6 +53,14 @@ public:
     // key still held acts as usual, except P, which would pause again.
     void resume();
 
+    // After a pause that began at tick paused_at and ended at resumed, with quiet_until the first
+    // key window from resumed on, ended by the key of scancode ending (-1: any key). Nothing
+    // remembered acts, and neither does the ending key's press stamped up to that window: it acts
+    // there only if still held, like any held key, and P not at all. The keyboard thread may tell
+    // that press after this call, so its stamp decides, not the order. After a lost focus
+    // (focus_lost) the keys held since before the pause count as released.
+    void end_pause(int paused_at, int resumed, bool focus_lost, int quiet_until, int ending = -1);
+
 private:
     // The bits of the keys held: by scancode, then one slot for each bit told without one.
     static constexpr int kSlots = 128 + 8;
@@ -61,10 +69,16 @@ private:
 
     mutable std::mutex mutex_;
     std::array<unsigned, kSlots> held_{};
+    std::array<int, kSlots> held_since_{}; // the tick each slot's key was pressed
+    int quiet_until_ = -1;                 // presses stamped up to this tick are not remembered,
+    int quiet_scancode_ = -1;              // of this key (-1: of any)
     unsigned pressed_ = 0;
     int left_since_ = 0;
     int right_since_ = 0;
 };
+
+// Play counts its time in ticks of 1/240 s: the key windows, the falls, the clock and every stamp.
+constexpr int kTicksPerSecond = 240;
 
 // The game's own delay before a held Left or Right moves again: 44 ticks (183 ms), so an ordinary
 // tap moves the stone one column.

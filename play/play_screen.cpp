@@ -10,6 +10,7 @@
 #include "platform/notice.h"
 #include "platform/waits.h"
 #include "play/play.h"
+#include "play/replay_file.h"
 
 #include <allegro.h>
 
@@ -20,9 +21,6 @@ PlayReport last_play_report;
 namespace
 {
 
-// The well's twenty visible rows (cells 2 to 21 of play.h's layout), where the pause panel goes.
-constexpr PictureArea kWell = {166, 9 + 20 * 2, 10 * 20, 20 * 20};
-
 // Read by the loop and, for the press stamps, by the keyboard thread.
 PlayClock play_clock;
 
@@ -30,6 +28,8 @@ PlayClock play_clock;
 constexpr int kNoKeyEvent = std::numeric_limits<int>::max();
 std::atomic<int> first_key_event{kNoKeyEvent};
 PlayInput input;
+// What the game in play does, for its replay.
+ReplayRecorder recorder;
 
 // Runs on the library's keyboard thread, which wakes the loop after it.
 void on_play_key(int scancode, bool pressed)
@@ -71,6 +71,11 @@ int wait_until_tick(int until)
 
 int (*wait_for_tick)(int until) = wait_until_tick;
 
+const Replay& last_game_replay()
+{
+    return recorder.replay;
+}
+
 int count_ticks()
 {
     return play_clock.ticks();
@@ -108,15 +113,12 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done, PauseCause cause)
     }
     // The clock ran on meanwhile: the ticks of the pause pass unseen.
     const int resumed = count_ticks();
-    loop.resume(resumed);
     clear_keybuf();
-    // Keys released while the window had no focus were never reported: all count as released.
-    if (focus_lost_since_forget()) {
-        input.forget();
-    } else {
-        input.resume();
-    }
+    // Keys released while the window had no focus were never reported: those held from before
+    // count as released.
+    end_pause(loop, input, paused_at, resumed, focus_lost_since_forget(), waited_scancode());
     forget_focus_lost();
+    recorder.pause(done, resumed, cause);
     report.paused_ticks += resumed - paused_at;
     // The next pass is for the tick the pause ended on.
     done = resumed - 1;
@@ -138,6 +140,11 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
     if (done < 0) {
         return true;
     }
+    recorder.start(play.seed, done + 1, loop.shift_delay);
+    const auto closed = [&] {
+        recorder.end(done, GameEnd::closed, play);
+        return false;
+    };
     for (;;) {
         const bool polled = keyboard_needs_poll();
         first_key_event = kNoKeyEvent;
@@ -145,11 +152,11 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
         const int now = wait_for_tick(until);
         ++report.wakes;
         if (window_closed()) {
-            return false;
+            return closed();
         }
         if (focus_lost()) {
             if (!pause_play(loop, report, done, PauseCause::focus_lost)) {
-                return false;
+                return closed();
             }
             continue;
         }
@@ -160,7 +167,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
         if (missed_time(until, now)) {
             report.missed_ticks += now - done;
             if (!pause_play(loop, report, done, PauseCause::missed_time)) {
-                return false;
+                return closed();
             }
             continue;
         }
@@ -170,8 +177,10 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             if (polled && t % 16 == 0) {
                 poll_keyboard();
             }
-            const PassEnd end = loop.pass(t, polled ? held_play_keys(player_keys) : input.keys());
+            const PlayKeys keys = polled ? held_play_keys(player_keys) : input.keys();
+            const PassEnd end = loop.pass(t, keys);
             input.used(loop.used_keys);
+            recorder.after_pass(t, keys, loop.used_keys, end, play);
             // A key a pass acted on stays out of the key buffer, where the key wait of a pause or
             // of the game's end would take it for a fresh press.
             if (loop.used_keys != 0) {
@@ -190,7 +199,7 @@ bool run_passes(PlayLoop& loop, PlayReport& report)
             }
             if (end == PassEnd::pause) {
                 if (!pause_play(loop, report, done, PauseCause::key)) {
-                    return false;
+                    return closed();
                 }
                 break;
             }
@@ -216,9 +225,12 @@ Next start_play()
     play_clock.stop();
     report.counts = loop.counts;
     last_play_report = report;
-    if (!ended_by_play) {
-        return Next{Screen::quit, 0};
+    // The last game's replay; a result that goes to the name entry gets it with its name, once
+    // that is stored (keep_row_replay), so that a store that fails leaves the folder as it was. A
+    // replay that cannot be written is no reason to keep the player from the result.
+    const Next next = ended_by_play ? after_game() : Next{Screen::quit, 0};
+    if (!recorder.replay.events.empty() && next.screen != Screen::new_highscore) {
+        write_replay(kLastReplay, recorder.replay);
     }
-
-    return after_game();
+    return next;
 }

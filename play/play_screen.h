@@ -2,7 +2,14 @@
 #pragma once
 
 #include "base/screen.h"
+#include "platform/notice.h"
+#include "play/play.h"
 #include "play/play_loop.h"
+#include "play/replay.h"
+
+// The well's twenty visible rows, where the pause panel goes.
+constexpr PictureArea kWell = {cell_x(0), cell_y(kFirstVisibleRow), cell_x(kColumns) - cell_x(0),
+                               cell_y(kRows) - cell_y(kFirstVisibleRow)};
 
 // The ticks of 1/240 s since the game began, pauses included, read off the play clock; 0 outside
 // a game. Nothing counts them in between, so no thread wakes 240 times a second to keep them; a
@@ -12,6 +19,9 @@ int count_ticks();
 // The loop's sleep: until tick `until`, a play key's event or the close button, returning the tick
 // it woke on. Tests replace it to see which ticks the loop sleeps to.
 extern int (*wait_for_tick)(int until);
+
+// The last game as it was played, for its replay; its result has no name until one is typed.
+const Replay& last_game_replay();
 
 // Starts the play clock, draws the play screen, resets the game and runs it.
 Next init_play();

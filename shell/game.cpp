@@ -7,9 +7,11 @@
 #include "highscore/name_entry.h"
 #include "platform/keys.h"
 #include "platform/notice.h"
+#include "platform/screen_choice.h"
 #include "platform/session_end.h"
 #include "platform/waits.h"
 #include "play/play_screen.h"
+#include "play/replay_screen.h"
 #include "settings/settings.h"
 #include "play/player_keys.h"
 #include "settings/controls.h"
@@ -56,13 +58,18 @@ void run_screens(Next next)
     }
 }
 
-bool init_game(std::string& error)
+bool init_game(std::string& error, const Replay* watch)
 {
     // A display lost while a name is typed must not lose the result.
     save_before_lost_display = store_entry_before_end;
-    // A write killed half-way leaves its temporary file; the state files themselves are whole.
-    for (const char* name : {"highscore.dat", "cm.dat", "so.dat"}) {
-        remove_stale_temporaries(name);
+    // A write killed half-way leaves its temporary file; the files themselves are whole. Every
+    // file the game stores is named here, in the state folder and the configuration folder.
+    for (const std::string& name :
+         {std::string("highscore.dat"), std::string("cm.dat"), std::string("so.dat"),
+          keys_file_path(), volume_file_path(), screen_choice_path()}) {
+        if (!name.empty()) {
+            remove_stale_temporaries(name);
+        }
     }
     if (!load_resources(error)) {
         return false;
@@ -136,6 +143,12 @@ bool init_game(std::string& error)
                                   "stored makes a new table there."});
     }
 
+    if (watch) {
+        if (!window_closed()) {
+            watch_replay(*watch);
+        }
+        return true;
+    }
     // The first menu is drawn here rather than by init_menu, so it has no 60 ms pause.
     draw_sprite(screen, background, 0, 0);
     for (int i = 0; i < 5; ++i) {

@@ -5,6 +5,7 @@
 #include "platform/library_start.h"
 #include "platform/screen_choice.h"
 #include "platform/session_end.h"
+#include "play/replay_file.h"
 #include "shell/game.h"
 #include "shell/options.h"
 #include "store/safe_file.h"
@@ -38,10 +39,32 @@ int answer(const std::string& text)
     return 0;
 }
 
+// --verify: the replay played by the rules alone; no library, no window, no file written.
+int verify(const std::string& path)
+{
+    std::string bytes;
+    std::string why;
+    if (!read_replay_file(path, bytes, why)) {
+        return fail(path + ": " + why);
+    }
+    const Proof proof = prove_replay(bytes);
+    if (!proof.ok) {
+        std::fprintf(stderr, "brondel: %s: %s\n", path.c_str(), proof.difference.c_str());
+        if (proof.difference.rfind("the result", 0) == 0) {
+            answer("played: " + result_text(proof.played) + "\n");
+        }
+        return 1;
+    }
+    return answer(result_text(proof.played) + "\n");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // First of all: a logout or Ctrl+C must end the game at any moment, a start that stalls
+    // (a window never mapped) included.
+    hold_end_signals();
     // Answered before anything else: no window opens and no file is written for them.
     const Options options = parse_options({argv + 1, argv + argc});
     if (options.refused) {
@@ -55,6 +78,18 @@ int main(int argc, char* argv[])
     if (options.version) {
         return answer(version_text());
     }
+    if (options.verify) {
+        return verify(*options.verify);
+    }
+    // A replay to watch is read first: one that cannot be played opens no window.
+    Replay watched;
+    if (options.replay) {
+        std::string bytes;
+        std::string why;
+        if (!read_replay_file(*options.replay, bytes, why) || !decode_replay(bytes, watched, why)) {
+            return fail(*options.replay + ": " + why);
+        }
+    }
     // A folder that is not the game's is left as it was: no window, no default settings.
     std::string error;
     if (!check_resources(error)) {
@@ -64,7 +99,6 @@ int main(int argc, char* argv[])
     // A file-size limit must refuse a write like a full disk does, not end the game: the store
     // then fails with the old file whole, and the player is told.
     std::signal(SIGXFSZ, SIG_IGN);
-    hold_end_signals();
     switch (start_window("Brondel", true)) {
     case WindowStart::no_display:
         if (const char* display = std::getenv("DISPLAY"); display && *display) {
@@ -81,7 +115,7 @@ int main(int argc, char* argv[])
         request_full_screen_at_start();
     }
 
-    if (!init_game(error)) {
+    if (!init_game(error, options.replay ? &watched : nullptr)) {
         return fail(error);
     }
     if (const int sig = end_signal()) {

@@ -15,6 +15,11 @@ const std::vector<OptionRow> kOptionRows = {
     {"--fullscreen", &Options::fullscreen, "start in full screen (F11 or Alt+Enter switches)"},
 };
 
+const std::vector<FileOptionRow> kFileOptionRows = {
+    {"--verify", &Options::verify},
+    {"--replay", &Options::replay},
+};
+
 namespace
 {
 
@@ -36,7 +41,13 @@ Options parse_options(const std::vector<std::string>& arguments)
 {
     Options options;
     bool ended = false;
+    std::optional<std::string> Options::*file_wanted = nullptr;
     for (const std::string& argument : arguments) {
+        if (file_wanted) {
+            options.*file_wanted = argument;
+            file_wanted = nullptr;
+            continue;
+        }
         if (ended) {
             options.refused = argument;
             options.refused_operand = true;
@@ -52,12 +63,26 @@ Options parse_options(const std::vector<std::string>& arguments)
                 known = &r;
             }
         }
+        for (const FileOptionRow& r : kFileOptionRows) {
+            if (argument == r.name) {
+                file_wanted = r.file;
+            }
+        }
+        if (file_wanted) {
+            options.missing_file = argument;
+            continue;
+        }
         if (!known) {
             options.refused = argument;
             options.refused_operand = argument.size() < 2 || argument[0] != '-';
             return options;
         }
         options.*(known->flag) = true;
+    }
+    if (file_wanted) {
+        options.refused = options.missing_file;
+    } else {
+        options.missing_file.reset();
     }
     return options;
 }
@@ -79,6 +104,10 @@ std::string refusal_text(const Options& options)
     }
     if (end < argument.size()) {
         shown += "...";
+    }
+    if (options.missing_file) {
+        return "brondel: " + shown + " names a replay file: " + shown +
+               " FILE (brondel --help lists the options)\n";
     }
     return std::string("brondel: ") +
            (options.refused_operand ? "the game takes no file or other argument: '"
@@ -105,6 +134,11 @@ std::string usage_text(const std::string& shown_folder)
     for (const OptionRow& r : kOptionRows) {
         text += row(r.name, r.meaning);
     }
+    text += row("--verify FILE", "play the replay FILE again by the rules alone, with no");
+    text += row("", "window, and print its result: status 0 when it is the");
+    text += row("", "result the replay claims, 1 with where it differs");
+    text += row("--replay FILE", "watch the replay FILE (P pauses, Right plays faster,");
+    text += row("", "Escape leaves)");
     text += row("--", "end the options; the game takes no other argument");
     text += "\nKeys:\n";
     text += row("Everywhere", "F11 or Alt+Enter switch between the window and full screen");
@@ -127,6 +161,7 @@ std::string usage_text(const std::string& shown_folder)
     text += row("highscore.dat", "the table of the fourteen best results");
     text += row("cm.dat", "the music track");
     text += row("so.dat", "whether the sound effects are on");
+    text += row("replays/", "the last game (last.replay) and each table row's game");
     text += row("images.dat", "the pictures (a link to the installed file)");
     text += row("sounds.dat", "the music and sounds (a link to the installed file)");
     // Both rules, then the folder they give this player: a reader may set XDG_DATA_HOME later.
@@ -160,7 +195,8 @@ std::string usage_text(const std::string& shown_folder)
     text += row("0", "left from the menu or the close button; --help, --version");
     text += row("1", "a failure, told in one line on standard error: no player's");
     text += row("", "folder, no display or window, a missing or damaged");
-    text += row("", "resource, the display lost during the game");
+    text += row("", "resource, the display lost during the game, a replay");
+    text += row("", "--verify did not prove");
     text += row("2", "an argument that is not an option");
     return text;
 }

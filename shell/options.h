@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
-// What the command line asked for. Every option is a switch: the game takes no values.
+// What the command line asked for. Every option is a switch but the two that name a replay file.
 struct Options {
     bool help = false;
     bool version = false;
     bool fullscreen = false;
+    // --verify FILE: prove the replay and leave, with no window; --replay FILE: watch it.
+    std::optional<std::string> verify;
+    std::optional<std::string> replay;
+    // The option that names a file, given without one.
+    std::optional<std::string> missing_file;
     // The first argument that is none of the options below (an empty one too), or any argument
     // after "--", which ends the options; none when every argument is an option.
     std::optional<std::string> refused;
@@ -30,8 +35,15 @@ struct OptionRow {
     const char* meaning;
 };
 
-// Every option the game knows; a new one is a row here and a switch in Options.
+// Every switch the game knows; a new one is a row here and a switch in Options.
 extern const std::vector<OptionRow> kOptionRows;
+
+// The options that take a file, as typed, and where the file goes.
+struct FileOptionRow {
+    const char* name;
+    std::optional<std::string> Options::*file;
+};
+extern const std::vector<FileOptionRow> kFileOptionRows;
 
 // The arguments after the program's name, read against kOptionRows. An option given twice counts
 // once; an argument that is no option (a file name, "-h", "--help=x") is refused. "--" ends the

@@ -1,8 +1,11 @@
-// store/safe_file.h: reading and writing a state file whole or not at all, and the lock that makes
-// a read, merge and write one step for every copy of the game.
+// store/safe_file.h: reading and writing a state file whole or not at all, through the folder its
+// walk reached (the walk, the lock and the error texts have their own files, included here).
 #pragma once
 
-#include <chrono>
+#include "store/file_errors.h"
+#include "store/link_walk.h"
+#include "store/state_lock.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -12,39 +15,11 @@
 // given, and there is more.
 enum class ReadState { read, too_long, missing, unreadable };
 
-// Error values for what errno has no word for: a FIFO, device or socket where a state file should
-// be; a link that is not followed (see resolve_links); another copy of the game that holds the
-// state file's lock for longer than a store waits.
-constexpr int kNotRegularFile = -1;
-constexpr int kUntrustedLink = -2;
-constexpr int kLockHeld = -3;
-// A file with more than one name, which is never rewritten in place.
-constexpr int kManyNames = -4;
-// move_aside found every one of its kAsideNames names taken.
-constexpr int kNoNameLeft = -5;
-
-// When a wait for a lock gives up. A store of several files shares one, so it never waits longer
-// than one file would.
-using LockDeadline = std::chrono::steady_clock::time_point;
-LockDeadline lock_deadline(); // kLockWaitMs from now
-
-constexpr int kAsideNames = 1000; // the names move_aside tries: suffix, then .2 to .1000
-
-// The file a state file's name leads to: the name itself, or the file reached by following every
-// symbolic link on the way, in the folders above it as well as the last name (a relative link
-// counts from the link's folder). A dangling link leads to the missing file it names. A link in a
-// folder that anyone may write to and only owners may delete from (the sticky bit, as /tmp) is
-// followed only when it is the player's own or the folder owner's, whatever the system's own
-// setting says: any other user could have planted it there to have the game write where that user
-// may not. The walk stops at such a link, refused (when given) receives kUntrustedLink (or ELOOP
-// for a chain too long), and the path returned goes on from the link itself.
-std::string resolve_links(const std::string& path, int* refused = nullptr);
-
-// Reads at most limit bytes of the regular file at path (links followed as resolve_links does)
+// Reads at most limit bytes of the regular file at path (links followed as WalkedPath walks them)
 // into bytes, sharing the state file's lock (see StateLock) so that a store rewriting it in place
 // is never seen half-done. Opening never waits on a FIFO; a FIFO, device or folder in the file's
 // place is unreadable, and so is a link that is not followed. When error is given it receives the
-// errno value (or one of the values above) that explains a failure.
+// errno value (or one of file_errors.h's) that explains a failure.
 ReadState read_state_file(const std::string& path, std::size_t limit, std::string& bytes,
                           int* error = nullptr);
 
@@ -59,12 +34,10 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
 // the old file untouched and error (when given) set as for read_state_file, when anything fails.
 bool write_file_safely(const std::string& path, const std::string& bytes, int* error = nullptr);
 
-class StateLock;
-
-// write_file_safely for a store under lock. Where the lock holds nothing (a missing file in a
-// folder that may not be read), the file is made only while nothing has its name yet: of two
-// copies making it at once, the later one fails with EEXIST and stores again, under a lock that
-// now has a file to hold, so neither result is lost.
+// write_file_safely for a store under lock, into the folder the lock's walk reached. Where the lock
+// holds nothing (a missing file in a folder that may not be read), the file is made only while
+// nothing has its name yet: of two copies making it at once, the later one fails with EEXIST and
+// stores again, under a lock that now has a file to hold, so neither result is lost.
 bool write_locked(const StateLock& lock, const std::string& path, const std::string& bytes,
                   int* error = nullptr);
 
@@ -92,63 +65,7 @@ bool move_aside(const std::string& path, const std::string& suffix, std::string&
                 int* error = nullptr);
 
 // Removes the temporary files that writes of path killed between creating and renaming them left
-// beside the file path leads to. Only names of the game's own making are considered, and only a
-// regular file that no running writer holds locked is removed, never a link or a folder.
+// beside the file path leads to (through a link that may be followed, as a store goes). Only names
+// of the game's own making are considered, and only a regular file that no running writer holds
+// locked is removed, never a link or a folder.
 void remove_stale_temporaries(const std::string& path);
-
-// A short sentence for a failure's error value, as the player is told it.
-std::string error_text(int error);
-
-// A path as the player is shown it: the home folder, and anything under it, written with "~".
-std::string home_as_tilde(const std::string& path);
-
-// Asked several times a second by every wait for a state file's lock: true once the player or the
-// session wants the game to end. From then on a wait goes on for kLockGraceMs at most, so that a
-// store about to get its turn still gets it, and the game ends within a second. None by default.
-void set_lock_wait_end_check(bool (*ending)());
-
-// Told on the waiting thread when a wait for another copy's lock has lasted kLockShowMs (waiting
-// true), and again when that wait ends (false), so the window can say why the game stands still.
-// None by default.
-void set_lock_wait_shown(void (*shown)(bool waiting));
-
-constexpr int kLockWaitMs = 10000; // how long a store waits for another copy of the game
-constexpr int kLockGraceMs = 800;  // how much longer a wait goes on once the game is to end
-constexpr int kLockShowMs = 1000;  // how long a wait goes on unseen
-
-// While alive, holds the exclusive advisory lock of the state file at path, for a store that
-// reads, merges and writes as one step; every other copy of the game waits for it, and a read
-// (read_state_file) shares it. Two locks make it: one on the folder that holds the file path leads
-// to, which a rename never replaces, and one on the file itself, which a rewrite in place never
-// replaces and which a folder that may not be read still allows; a file renamed over while its lock
-// was awaited is locked anew. What cannot be opened (a missing file, a folder without read
-// permission) is not locked. The wait gives up after kLockWaitMs, or earlier once the game is to
-// end (see set_lock_wait_end_check); held() then says so. Reads made by the thread that holds it
-// take no lock of their own.
-class StateLock
-{
-public:
-    explicit StateLock(const std::string& path);
-    StateLock(const std::string& path, LockDeadline deadline);
-    ~StateLock();
-    StateLock(const StateLock&) = delete;
-    StateLock& operator=(const StateLock&) = delete;
-
-    // False when the wait gave up: another copy holds the lock, and nothing may be read or
-    // written under it. error, when given, is then set to kLockHeld.
-    bool held(int* error = nullptr) const
-    {
-        if (!held_ && error) {
-            *error = kLockHeld;
-        }
-        return held_;
-    }
-
-    // True when there was nothing to lock: see write_locked.
-    bool covers_nothing() const { return folder_ < 0 && file_ < 0; }
-
-private:
-    int folder_ = -1;
-    int file_ = -1;
-    bool held_ = true;
-};

@@ -2,5 +2,7 @@
 set(files
     brondel_bench.cpp
     brondel_floor.cpp
+    brondel_replay_bench.cpp
     brondel_scale_bench.cpp
+    brondel_swap_bench.cpp
     game_start.h)

@@ -10,6 +10,7 @@ BRONDEL_DISPLAY_LOSS_RUNS=20 repeats each screen's case that many times (default
 import fcntl
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -131,6 +132,50 @@ class EndSignals(unittest.TestCase):
                     self.assertEqual(stored[0], ("kim", 0, 0))
                 else:
                     self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
+
+
+# A window manager that takes every window's map request and never maps it, as one that stalls
+# does: the game's start waits for its window for ever.
+NEVER_MAPS = """
+import ctypes, ctypes.util, sys, time
+x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+dpy = x.XOpenDisplay(None)
+x.XSelectInput(dpy, x.XDefaultRootWindow(dpy), 1 << 20)  # SubstructureRedirectMask
+x.XSync(dpy, 0)
+print("ready", flush=True)
+time.sleep(3600)
+"""
+
+
+class StalledGame(Game):
+    """A game whose window never shows: entering the block waits until its start has stalled."""
+
+    def _wait_window(self, timeout=60):
+        time.sleep(3)
+
+
+def never_maps(game):
+    wm = subprocess.Popen([sys.executable, "-c", NEVER_MAPS], env=game._xenv(),
+                          stdout=subprocess.PIPE, text=True, start_new_session=True)
+    wm.stdout.readline()
+    return [wm]
+
+
+class StalledStart(unittest.TestCase):
+    def test_the_four_signals_end_a_start_that_never_shows_its_window(self):
+        for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=signum.name), StalledGame(files=QUIET,
+                                                               desktop=never_maps) as game:
+                self.assertIsNone(game._game.poll(), game.stderr)
+                started = time.monotonic()
+                game.signal(signum)
+                self.assertEqual(game.wait_exit(timeout=5), -signum, game.stderr)
+                self.assertLess(time.monotonic() - started, 2)
 
 
 if __name__ == "__main__":

@@ -43,6 +43,28 @@ def keep_capture(game, name):
 
 
 class StateFilesTest(unittest.TestCase):
+    def test_the_start_removes_what_killed_stores_left_beside_every_file_and_nothing_else(self):
+        left = [".highscore.dat.brondel-tmp.a1B2c3", ".cm.dat.brondel-tmp.zzzzzz"]
+        config_left = [".keys.brondel-tmp.Q9w8E7", ".volume.brondel-tmp.abcdef",
+                       ".screen.brondel-tmp.000000"]
+        # Names the game never makes, and a link where one of its names stands.
+        kept = [".keys.brondel-tmp.mine", "keys.brondel-tmp.abcdef", ".notes.brondel-tmp.abcdef"]
+        config = ".config/brondel/"
+
+        def link(path):
+            os.symlink("keys", path)
+
+        home_files = {config + name: b"half a store\n" for name in config_left + kept}
+        home_files[config + ".keys.brondel-tmp.linked"] = link
+        files = dict(QUIET, **{name: b"half a store\n" for name in left})
+        with Game(files=files, home_files=home_files) as game:
+            game.wait_for_menu(0)
+            game.press("Escape")
+            self.assertEqual(game.wait_exit(), 0)
+            self.assertEqual(sorted(os.listdir(os.path.join(game.home, config))),
+                             sorted(kept + [".keys.brondel-tmp.linked"]))
+            self.assertFalse(set(left) & set(os.listdir(game.workdir)))
+
     def test_a_file_size_limit_refuses_the_store_and_the_game_goes_on(self):
         old = table_file(ROWS)
         with Game(files=dict(QUIET, **{"highscore.dat": old}),

@@ -161,7 +161,64 @@ class ResultKept(unittest.TestCase):
                     game.stderr.splitlines(),
                     ["brondel: your result (kim, 0 points, 0 lines) could not be stored in "
                      "%s/highscore.dat: Another copy of the game is using it, and did not let go "
-                     "of it within 10 seconds." % os.path.realpath(game.workdir)])
+                     "of it while the game waited." % os.path.realpath(game.workdir)])
+
+
+def lose_display_during_wait(game, moment, hung_s=10):
+    """Plays to the name entry, types "kim", holds the folder's lock as another copy would, presses
+    Enter and kills the X server at `moment`: "waiting" (the panel shows, the other copy keeps the
+    lock), "waiting, let go" (it lets go 0.2 s after the kill) or "question" (at "not saved
+    yet"); or, for "settings" and "settings, let go", leaves the settings screen, whose store
+    waits, and kills it while "waiting" shows. Returns the exit status (None for a game still running after hung_s, then
+    killed) and the seconds from the kill to the end."""
+    settings = moment.startswith("settings")
+    if settings:
+        settings_item(game)
+    else:
+        name_entry(game)
+    lock = hold_lock(game.workdir)
+    game.press("Escape" if settings else "Return")
+    game.wait_for(shows_heading("waiting"), timeout=5)
+    if moment == "question":
+        game.wait_for(shows_heading("not saved yet"), timeout=15)
+    started = time.monotonic()
+    game.lose_display()
+    let_go = moment.endswith("let go")
+    if let_go:
+        time.sleep(0.2)
+        os.close(lock)
+    try:
+        status = game.wait_exit(timeout=hung_s)
+    except AssertionError:
+        status = None
+    took = time.monotonic() - started
+    if not let_go:
+        os.close(lock)
+    return status, took
+
+
+class DisplayLostDuringTheWait(unittest.TestCase):
+    def test_the_game_ends_at_once_and_stores_or_names_the_result(self):
+        # (moment, whether the name can be stored: the other copy let go)
+        for moment, stored in [("waiting", False), ("waiting, let go", True),
+                               ("question", False)]:
+            with self.subTest(moment), Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE}),
+                                            as_player=True, prepare=players_files) as game:
+                status, took = lose_display_during_wait(game, moment)
+                self.assertEqual(status, 1, game.stderr)
+                self.assertLess(took, 3.0)
+                lines = game.stderr.splitlines()
+                self.assertEqual(lines[-1], "brondel: the display %s was lost" % game.display)
+                rows, _ = read_table(game.state("highscore.dat"))
+                if stored:
+                    self.assertEqual(rows[0], ("kim", 0, 0))
+                    self.assertEqual(len(lines), 1, game.stderr)
+                else:
+                    self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
+                    self.assertEqual(lines[:-1], [
+                        "brondel: your result (kim, 0 points, 0 lines) could not be stored in "
+                        "%s/highscore.dat: Another copy of the game is using it, and did not let "
+                        "go of it while the game waited." % os.path.realpath(game.workdir)])
 
 
 class SettingsKept(unittest.TestCase):
@@ -198,8 +255,8 @@ class SettingsKept(unittest.TestCase):
             self.assertEqual(game.wait_exit(timeout=5), 0, game.stderr)
             os.close(lock)
             folder = os.path.realpath(game.workdir)
-            why = ("Another copy of the game is using it, and did not let go of it within 10 "
-                   "seconds.")
+            why = ("Another copy of the game is using it, and did not let go of it while the game "
+                   "waited.")
             self.assertEqual(game.stderr.splitlines(), [
                 "brondel: your settings (music 4, sound effects off) could not be stored in "
                 "%s/%s: %s" % (folder, name, why) for name in ("cm.dat", "so.dat")])

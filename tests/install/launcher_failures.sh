@@ -100,8 +100,9 @@ check "a file in the directory's place" 1 "^brondel: cannot use $work/base/brond
 check "a directory that cannot be made" 1 "^brondel: cannot create /proc/brondel-test/brondel: " "" \
     env -u DISPLAY XDG_DATA_HOME=/proc/brondel-test "$launcher"
 
-# Links another user planted in a shared sticky folder are never followed to the player's folder,
-# whatever fs.protected_symlinks says; the player's own are.
+# Links another user planted in a shared folder, sticky or not, or in a folder of his own, are never
+# followed to the player's folder, whatever fs.protected_symlinks says; the player's own are. The
+# folder entered is the player's own, which no other user may write to.
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     chmod 755 "$work"
     mkdir -m 1777 "$work/st"
@@ -114,8 +115,29 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     check "a link of another user above the data folder" 1 \
         "^brondel: cannot use $work/st/d/x/brondel: $work/st/d is a link that another user made" "" \
         env -u DISPLAY XDG_DATA_HOME="$work/st/d/x" "$launcher"
-    [ -z "$(find "$work/theirs" -mindepth 1)" ] ||
+    mkdir -m 777 "$work/open"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c \
+        "ln -s '$work/theirs' '$work/open/brondel' && mkdir '$work/theirs/his' &&
+         ln -s '$work/theirs' '$work/theirs/his/d'"
+    check "the data folder a link of another user in a shared folder without the sticky bit" 1 \
+        "^brondel: cannot use $work/open/brondel: $work/open/brondel is a link that another user made" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/open" "$launcher"
+    check "a link of another user in his own folder" 1 \
+        "^brondel: cannot use $work/theirs/his/d/brondel: $work/theirs/his/d is a link that another user made" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/theirs/his/d" "$launcher"
+    [ "$(find "$work/theirs" -mindepth 1)" = "$work/theirs/his
+$work/theirs/his/d" ] ||
         { echo "FAIL: something was made through another user's link" >&2; failed=1; }
+    setpriv --reuid=nobody --regid=nogroup --clear-groups mkdir -m 755 "$work/theirs/brondel"
+    check "a data folder of another user" 1 \
+        "^brondel: cannot use $work/theirs/brondel: it is not a directory of your own$" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/theirs" "$launcher"
+    mkdir -m 777 "$work/open/mine" && chmod 777 "$work/open/mine"
+    check "a data folder that other users may write to" 1 \
+        "^brondel: cannot use $work/open/mine/brondel: other users may write to it$" "" \
+        env -u DISPLAY XDG_DATA_HOME="$work/open/mine" sh -c 'mkdir -m 777 "$XDG_DATA_HOME/brondel" && exec "$0"' "$launcher"
+    [ -z "$(find "$work/theirs/brondel" "$work/open/mine/brondel" -mindepth 1)" ] ||
+        { echo "FAIL: a folder not the player's own was written" >&2; failed=1; }
     mkdir "$work/mine"
     ln -s "$work/mine" "$work/st/own"
     check "the player's own link in a shared folder" 1 "^brondel: no display" "" \

@@ -153,7 +153,7 @@ TEST(ChoicesFile, ToldUnderTheFilesNameOrNotReadAtAll)
         {"a file that cannot be read",
          "a_folder",
          false,
-         {"Your keys file a_folder could not be read (Is a directory.); the game's own choices "
+         {"Your keys file a_folder could not be read (Is a directory); the game's own choices "
           "stand."}},
         {"a file too long",
          "long",

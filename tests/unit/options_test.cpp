@@ -122,3 +122,30 @@ TEST(Options, PlayersFolderFollowsTheBaseDirectoryRules)
         EXPECT_EQ(player_folder(c.xdg, c.home), c.folder);
     }
 }
+
+TEST(Options, TheReplayOptionsTakeTheArgumentAfterThemAsTheirFile)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> verify, replay, refused;
+        const char* said; // in the refusal
+    } cases[] = {
+        {{"--verify", "a.replay"}, "a.replay", {}, {}, ""},
+        {{"--replay", "--help"}, {}, "--help", {}, ""},
+        {{"--fullscreen", "--replay", "r", "--"}, {}, "r", {}, ""},
+        {{"--verify"}, {}, {}, "--verify", "--verify names a replay file"},
+        {{"--replay", "x", "--verify"}, {}, "x", "--verify", "--verify names a replay file"},
+        {{"--", "--verify", "x"}, {}, {}, "--verify", "no file or other argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Options options = parse_options(c.arguments);
+        EXPECT_EQ(options.verify, c.verify);
+        EXPECT_EQ(options.replay, c.replay);
+        EXPECT_EQ(options.refused, c.refused);
+        if (c.refused) {
+            EXPECT_NE(refusal_text(options).find(c.said), std::string::npos)
+                << refusal_text(options);
+        }
+    }
+}

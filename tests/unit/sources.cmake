@@ -8,11 +8,13 @@ set(files
     key_bindings_test.cpp
     keys_test.cpp
     options_test.cpp
+    pause_end_test.cpp
     play_clock_test.cpp
     play_drawing_test.cpp
     play_lines_test.cpp
     play_loop_test.cpp
     play_rules_test.cpp
+    replay_test.cpp
     play_well.h
     resources_test.cpp
     settings_file_test.cpp
@@ -20,4 +22,5 @@ set(files
     shell_test.cpp
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
+    table_replays_test.cpp
     window_scale_test.cpp)

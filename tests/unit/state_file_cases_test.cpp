@@ -9,14 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -339,4 +346,77 @@ TEST(StateFileCases, KilledWhileASecondCopyWaitsForTheLock)
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(stale_after_clean_up, 0);
     unlink(kHighscoreFile);
+}
+
+namespace
+{
+
+// From now on this process's renameat2 with flags answers EINVAL, as NFS does: the kernel stops
+// the call itself (seccomp), so the safe writer's own fallback is what runs. A plain rename (no
+// flags), which some machines make through renameat2 too, still goes through.
+bool refuse_rename_flags()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EINVAL & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+} // namespace
+
+TEST(StateFileCases, WithoutRenameNoReplaceNoNameIsEverReplaced)
+{
+    fresh_folder();
+    const int status = in_folder([] {
+        if (!refuse_rename_flags()) {
+            return 1;
+        }
+        put_file("probe", "");
+        if (renameat2(AT_FDCWD, "probe", AT_FDCWD, "probe.2", RENAME_NOREPLACE) == 0 ||
+            errno != EINVAL) {
+            return 2; // the filter does not stand in for such a file system
+        }
+        // A table set aside where the first name is taken: the second link refuses that name as
+        // renameat2 would, and the next is used; the table's own name goes.
+        put_file("highscore.dat", "the table\n");
+        put_file("highscore.dat.damaged", "set aside before\n");
+        std::string moved_to;
+        int error = 0;
+        if (!move_aside("highscore.dat", ".damaged", moved_to, &error) ||
+            moved_to != "highscore.dat.damaged.2" || type_of("highscore.dat") != 0 ||
+            file_bytes("highscore.dat.damaged") != "set aside before\n" ||
+            file_bytes("highscore.dat.damaged.2") != "the table\n") {
+            return 3;
+        }
+        struct stat st;
+        if (stat("highscore.dat.damaged.2", &st) != 0 || st.st_nlink != 1) {
+            return 4; // the temporary second name stayed
+        }
+        // A file made where the lock holds nothing (a folder that may not be read): made once,
+        // with no temporary left.
+        if (mkdir("closed", 0700) != 0 || chdir("closed") != 0 || chmod(".", 0300) != 0) {
+            return 5;
+        }
+        {
+            const StateLock lock("cm.dat");
+            if (!lock.covers_nothing() && geteuid() != 0) {
+                return 6;
+            }
+            if (!write_locked(lock, "cm.dat", encode_setting(2), &error) ||
+                write_locked(lock, "cm.dat", encode_setting(3), &error) || error != EEXIST) {
+                return 7;
+            }
+        }
+        chmod(".", 0700);
+        return file_bytes("cm.dat") == encode_setting(2) && leftovers(".") == 0 ? 0 : 8;
+    });
+    EXPECT_EQ(status, 0) << "1: no filter; 2: renameat2 not refused; 3, 4: the set-aside; "
+                            "7, 8: the file made where nothing is locked";
 }

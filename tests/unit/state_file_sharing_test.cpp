@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -136,48 +138,92 @@ int as_user(uid_t uid, const std::function<int()>& body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A folder of the player's in /tmp, for links with absolute targets: the player may not pass
+// through the folders above the test's own, which root's runs may keep closed. Removed with
+// what it holds when the test ends.
+class PlayersTmpFolder
+{
+public:
+    PlayersTmpFolder()
+    {
+        char name[] = "/tmp/brondel-links.XXXXXX";
+        if (mkdtemp(name)) {
+            path_ = name;
+            const bool owned =
+                chmod(name, 0755) == 0 && (!as_root() || chown(name, player(), player()) == 0);
+            if (!owned) {
+                path_.clear();
+            }
+        }
+    }
+    ~PlayersTmpFolder()
+    {
+        if (!path_.empty() && system(("rm -rf " + path_).c_str()) != 0) {
+            std::printf("could not remove %s\n", path_.c_str());
+        }
+    }
+    PlayersTmpFolder(const PlayersTmpFolder&) = delete;
+    PlayersTmpFolder& operator=(const PlayersTmpFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string in(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
 } // namespace
 
 TEST(StateFileSharing, LinksAreFollowedOnlyWhereNoOtherUserCouldHavePlantedThem)
 {
-    enum Owner { the_player, another_user, the_folders_owner };
+    enum Owner { the_player, another_user, root };
     const struct {
         const char* what;
         mode_t folder;
+        Owner folder_owner;
         Owner link_owner;
         bool dangling;
         bool followed;
     } cases[] = {
-        {"folder of its own, the player's link", 0777, the_player, false, true},
-        {"folder of its own, another user's link", 0777, another_user, false, true},
-        {"folder of its own, dangling link", 0777, the_player, true, true},
-        {"sticky shared folder, the player's link", 01777, the_player, false, true},
-        {"sticky shared folder, the folder owner's link", 01777, the_folders_owner, false, true},
-        {"sticky shared folder, another user's link", 01777, another_user, false, false},
-        {"sticky shared folder, another user's dangling link", 01777, another_user, true, false},
+        {"the player's folder, the player's link", 0755, the_player, the_player, false, true},
+        // Only root could have put it there.
+        {"the player's folder, another user's link", 0755, the_player, another_user, false, true},
+        {"the player's folder, dangling link", 0755, the_player, the_player, true, true},
+        {"shared folder, the player's link", 0777, root, the_player, false, true},
+        {"shared folder, another user's link", 0777, root, another_user, false, false},
+        {"shared folder its group may write, another user's link", 0775, root, another_user, false,
+         false},
+        {"sticky shared folder, the player's link", 01777, root, the_player, false, true},
+        {"sticky shared folder, root's link", 01777, root, root, false, true},
+        {"sticky shared folder, another user's link", 01777, root, another_user, false, false},
+        {"sticky shared folder, another user's dangling link", 01777, root, another_user, true,
+         false},
+        {"another user's folder, his link", 0755, another_user, another_user, false, false},
     };
     const std::string link = std::string(kFolder) + "/cm.dat";
     const std::string target = std::string(kFolder) + "/real/cm.dat";
+    const auto uid_of = [](Owner owner) {
+        return owner == the_player ? player() : owner == another_user ? kOtherUser : 0;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // As an ordinary user the folder is the player's own, so only the player owns links.
-        if (!as_root() && c.link_owner != the_player) {
-            std::printf("skipped (only root can make a link of another user): %s\n", c.what);
+        if (!as_root() && (c.link_owner != the_player || c.folder_owner != the_player)) {
+            std::printf("skipped (only root can make a file of another user): %s\n", c.what);
             continue;
         }
-        fresh_folder(c.folder);
+        fresh_folder(0700);
         ASSERT_EQ(mkdir((std::string(kFolder) + "/real").c_str(), 0777), 0);
         chmod((std::string(kFolder) + "/real").c_str(), 0777);
         if (!c.dangling) {
             put_file(target, encode_setting(3), 0666);
         }
         ASSERT_EQ(symlink("real/cm.dat", link.c_str()), 0);
-        const uid_t owner = c.link_owner == the_player     ? player()
-                            : c.link_owner == another_user ? kOtherUser
-                                                           : geteuid();
         if (as_root()) {
-            ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+            ASSERT_EQ(lchown(link.c_str(), uid_of(c.link_owner), uid_of(c.link_owner)), 0);
+            ASSERT_EQ(chown(kFolder, uid_of(c.folder_owner), 0), 0);
         }
+        ASSERT_EQ(chmod(kFolder, c.folder), 0);
         const std::string before = file_bytes(target);
 
         const int status = as_player([&] {
@@ -199,12 +245,15 @@ TEST(StateFileSharing, LinksAreFollowedOnlyWhereNoOtherUserCouldHavePlantedThem)
         struct stat st;
         ASSERT_EQ(lstat(link.c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself was replaced";
-        EXPECT_EQ(st.st_uid, as_root() ? owner : geteuid());
+        EXPECT_EQ(st.st_uid, as_root() ? uid_of(c.link_owner) : geteuid());
         if (c.followed) {
             EXPECT_EQ(file_bytes(target), encode_setting(2));
         } else {
             EXPECT_EQ(file_bytes(target), before) << "written through a planted link";
             EXPECT_EQ(access(target.c_str(), F_OK) == 0, !c.dangling);
+        }
+        if (as_root()) {
+            ASSERT_EQ(chown(kFolder, 0, 0), 0);
         }
     }
     fresh_folder(0700);
@@ -213,66 +262,146 @@ TEST(StateFileSharing, LinksAreFollowedOnlyWhereNoOtherUserCouldHavePlantedThem)
 
 TEST(StateFileSharing, LinksAreJudgedOnEveryStepOfThePath)
 {
-    // The player's cm.dat leads through st/d, a link in a sticky folder that anyone may write to,
-    // into a folder "theirs", whose cm.dat leads back to a file of the player's: whoever made d
-    // could have the game write the player's file for him.
+    // The player's cm.dat leads through st/d, a link in the folder st, to a folder of the
+    // player's, "elsewhere", whose cm.dat leads on to the player's file: whoever made d could
+    // have the game write the player's file for him. d points there absolutely or relatively.
     const KernelProtectionOff off("protected_symlinks");
-    enum Owner { the_player, another_user, the_folders_owner };
+    enum Owner { the_player, another_user, root };
     const struct {
         const char* what;
         mode_t shared;
+        Owner st_owner;
         Owner d_owner;
         bool followed;
     } cases[] = {
-        {"sticky shared folder, the player's link on the way", 01777, the_player, true},
-        {"sticky shared folder, the folder owner's link on the way", 01777, the_folders_owner,
+        {"sticky shared folder, the player's link on the way", 01777, root, the_player, true},
+        {"sticky shared folder, root's link on the way", 01777, root, root, true},
+        {"sticky shared folder, another user's link on the way", 01777, root, another_user, false},
+        {"shared folder without the sticky bit, the player's link", 0777, root, the_player, true},
+        {"shared folder without the sticky bit, another user's link", 0777, root, another_user,
+         false},
+        {"another user's folder, his link on the way", 0755, another_user, another_user, false},
+    };
+    const auto uid_of = [](Owner owner) {
+        return owner == the_player ? player() : owner == another_user ? kOtherUser : 0;
+    };
+    for (const bool absolute : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (absolute ? ", absolute" : ", relative"));
+            if (!as_root() && (c.d_owner != the_player || c.st_owner != the_player)) {
+                std::printf("skipped (only root can make a file of another user): %s\n", c.what);
+                continue;
+            }
+            fresh_folder(0755);
+            const PlayersTmpFolder tmp;
+            // The player's own folders: beside st, or in /tmp for the absolute link.
+            const auto at = [&](const std::string& name) {
+                return absolute ? tmp.in(name) : in_folder(name);
+            };
+            ASSERT_EQ(mkdir(in_folder("st").c_str(), 0700), 0);
+            for (const char* folder : {"elsewhere", "mine"}) {
+                ASSERT_EQ(mkdir(at(folder).c_str(), 0700), 0);
+            }
+            put_file(at("mine/victim"), encode_setting(3), 0644);
+            ASSERT_EQ(symlink("../mine/victim", at("elsewhere/cm.dat").c_str()), 0);
+            const std::string elsewhere = absolute ? at("elsewhere") : "../elsewhere";
+            ASSERT_EQ(symlink(elsewhere.c_str(), in_folder("st/d").c_str()), 0);
+            ASSERT_EQ(symlink("st/d/cm.dat", in_folder("cm.dat").c_str()), 0);
+            if (as_root()) {
+                ASSERT_EQ(chown(kFolder, player(), player()), 0);
+                for (const char* name : {"mine", "mine/victim", "elsewhere", "elsewhere/cm.dat"}) {
+                    ASSERT_EQ(lchown(at(name).c_str(), player(), player()), 0);
+                }
+                ASSERT_EQ(lchown(in_folder("cm.dat").c_str(), player(), player()), 0);
+                ASSERT_EQ(lchown(in_folder("st/d").c_str(), uid_of(c.d_owner), uid_of(c.d_owner)),
+                          0);
+                ASSERT_EQ(chown(in_folder("st").c_str(), uid_of(c.st_owner), 0), 0);
+            }
+            chmod(in_folder("st").c_str(), c.shared);
+            const int status = as_player([&] {
+                const SettingRead read = read_setting("cm.dat");
+                int write_error = 0;
+                const bool written = write_setting("cm.dat", 2, &write_error);
+                if (c.followed) {
+                    return read.known && read.value == 3 && written ? 0 : 1;
+                }
+                return !read.known && read.error == kUntrustedLink && !written &&
+                               write_error == kUntrustedLink
+                           ? 0
+                           : 2;
+            });
+            EXPECT_EQ(status, 0) << "1: a link that should be followed was not; 2: the reverse";
+            EXPECT_EQ(file_bytes(at("mine/victim")), encode_setting(c.followed ? 2 : 3));
+            struct stat st;
+            EXPECT_EQ(lstat(in_folder("cm.dat").c_str(), &st) == 0 && S_ISLNK(st.st_mode), true);
+            if (as_root()) {
+                ASSERT_EQ(chown(kFolder, 0, 0), 0);
+            }
+        }
+    }
+    fresh_folder(0700);
+    rmdir(kFolder);
+}
+
+TEST(StateFileSharing, AChainOfLinksEndsAtTheKernelsLimitAndAChainWithNoEndIsRefused)
+{
+    // (what, the links made as name -> target, and whether the store of cm.dat reaches
+    // real/cm.dat). "@" in a target stands for the folder's absolute path.
+    std::vector<std::pair<std::string, std::string>> forty;
+    std::vector<std::pair<std::string, std::string>> forty_one;
+    for (int i = 0; i < 41; ++i) {
+        const std::string name = i == 0 ? "cm.dat" : "l" + std::to_string(i);
+        const std::string next = "l" + std::to_string(i + 1);
+        if (i < 40) {
+            forty.push_back({name, i == 39 ? "@/real/cm.dat" : next});
+        }
+        forty_one.push_back({name, i == 40 ? "@/real/cm.dat" : next});
+    }
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;
+        bool reached;
+    } cases[] = {
+        {"an absolute link", {{"cm.dat", "@/real/cm.dat"}}, true},
+        {"an absolute link to an absolute link",
+         {{"cm.dat", "@/l1"}, {"l1", "@/real/cm.dat"}},
          true},
-        {"sticky shared folder, another user's link on the way", 01777, another_user, false},
-        {"shared folder without the sticky bit, another user's link", 0777, another_user, true},
+        {"an absolute link to a folder on the way",
+         {{"cm.dat", "r/cm.dat"}, {"r", "@/real"}},
+         true},
+        {"forty links", forty, true},
+        {"forty-one links", forty_one, false},
+        {"a chain with no end", {{"cm.dat", "l1"}, {"l1", "@/cm.dat"}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!as_root() && c.d_owner != the_player) {
-            std::printf("skipped (only root can make a link of another user): %s\n", c.what);
-            continue;
+        const PlayersTmpFolder tmp;
+        ASSERT_FALSE(tmp.path().empty());
+        ASSERT_EQ(mkdir(tmp.in("real").c_str(), 0700), 0);
+        put_file(tmp.in("real/cm.dat"), encode_setting(3), 0644);
+        for (auto [name, target] : c.links) {
+            if (target[0] == '@') {
+                target = tmp.path() + target.substr(1);
+            }
+            ASSERT_EQ(symlink(target.c_str(), tmp.in(name).c_str()), 0);
         }
-        fresh_folder(0777);
-        for (const char* folder : {"st", "theirs", "mine"}) {
-            ASSERT_EQ(mkdir(in_folder(folder).c_str(), 0700), 0);
-        }
-        chmod(in_folder("st").c_str(), c.shared);
-        chmod(in_folder("theirs").c_str(), 0777);
-        put_file(in_folder("mine/victim"), encode_setting(3), 0644);
-        ASSERT_EQ(symlink("../mine/victim", in_folder("theirs/cm.dat").c_str()), 0);
-        ASSERT_EQ(symlink("../theirs", in_folder("st/d").c_str()), 0);
-        ASSERT_EQ(symlink("st/d/cm.dat", in_folder("cm.dat").c_str()), 0);
         if (as_root()) {
-            const uid_t d_owner = c.d_owner == the_player     ? player()
-                                  : c.d_owner == another_user ? kOtherUser
-                                                              : geteuid();
-            ASSERT_EQ(chown(in_folder("mine").c_str(), player(), player()), 0);
-            ASSERT_EQ(chown(in_folder("mine/victim").c_str(), player(), player()), 0);
-            ASSERT_EQ(lchown(in_folder("cm.dat").c_str(), player(), player()), 0);
-            ASSERT_EQ(lchown(in_folder("st/d").c_str(), d_owner, d_owner), 0);
-            ASSERT_EQ(chown(in_folder("theirs").c_str(), kOtherUser, kOtherUser), 0);
-            ASSERT_EQ(lchown(in_folder("theirs/cm.dat").c_str(), kOtherUser, kOtherUser), 0);
+            ASSERT_EQ(system(("chown -hR 65534:65534 " + tmp.path()).c_str()), 0);
         }
+        fresh_folder(0755);
         const int status = as_player([&] {
-            const SettingRead read = read_setting("cm.dat");
+            const SettingRead read = read_setting(tmp.in("cm.dat").c_str());
             int write_error = 0;
-            const bool written = write_setting("cm.dat", 2, &write_error);
-            if (c.followed) {
+            const bool written = write_setting(tmp.in("cm.dat").c_str(), 2, &write_error);
+            if (c.reached) {
                 return read.known && read.value == 3 && written ? 0 : 1;
             }
-            return !read.known && read.error == kUntrustedLink && !written &&
-                           write_error == kUntrustedLink
-                       ? 0
-                       : 2;
+            return !read.known && read.error == ELOOP && !written && write_error == ELOOP ? 0 : 2;
         });
-        EXPECT_EQ(status, 0) << "1: a link that should be followed was not; 2: the reverse";
-        EXPECT_EQ(file_bytes(in_folder("mine/victim")), encode_setting(c.followed ? 2 : 3));
+        EXPECT_EQ(status, 0) << "1: the file was not reached; 2: a chain too long was followed";
+        EXPECT_EQ(file_bytes(tmp.in("real/cm.dat")), encode_setting(c.reached ? 2 : 3));
         struct stat st;
-        EXPECT_EQ(lstat(in_folder("cm.dat").c_str(), &st) == 0 && S_ISLNK(st.st_mode), true);
+        EXPECT_TRUE(lstat(tmp.in("cm.dat").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
     }
     fresh_folder(0700);
     rmdir(kFolder);
