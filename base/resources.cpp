@@ -38,6 +38,7 @@ BITMAP* icontrols[18] = {};
 BITMAP* controls_keys = nullptr;
 BITMAP* controls_delay[9] = {};
 BITMAP* controls_messages = nullptr;
+BITMAP* hint_font = nullptr;
 
 SAMPLE* new_level = nullptr;
 SAMPLE* stonefallen = nullptr;
@@ -139,6 +140,8 @@ const ImageSlot kImageSlots[kImageCount] = {
     {81, &controls_delay[7], "controls_delay[7]", 200, 34},
     {82, &controls_delay[8], "controls_delay[8]", 200, 34},
     {83, &controls_messages, "controls_messages", 400, 390},
+    // The play screen's hint, written from the keys in force.
+    {84, &hint_font, "hint_font", 781, 33},
 };
 
 const SoundSlot kSoundSlots[kSoundCount] = {

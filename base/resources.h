@@ -38,13 +38,16 @@ extern BITMAP* icontrols[18];
 extern BITMAP* controls_keys;
 extern BITMAP* controls_delay[9];
 extern BITMAP* controls_messages;
+// The lettering of the play screen's hint, as coverage (white on black) in two bands of the grid
+// Allegro's grab_font_from_bitmap reads: ASCII 32 to 126, then the arrows U+2190 to U+2193.
+extern BITMAP* hint_font;
 
 extern SAMPLE* new_level;
 extern SAMPLE* stonefallen;
 extern SAMPLE* stonemove;
 extern MIDI* music[4];
 
-constexpr int kImageCount = 84; // objects 0..83 of images.dat, 33 and 34 unused by the program
+constexpr int kImageCount = 85; // objects 0..84 of images.dat, 33 and 34 unused by the program
 constexpr int kSoundCount = 7;
 
 // One object of images.dat: where its handle lives, its name, and the size the screens'

@@ -282,7 +282,7 @@ void show_lock_waits()
     set_lock_wait_shown(show_lock_wait);
 }
 
-PausePanel::PausePanel(PauseCause cause, const PictureArea& area)
+PausePanel::PausePanel(PauseCause cause, const PictureArea& area, const PictureArea& dimmed)
     : under_(create_bitmap_ex(16, kPictureWidth, kPictureHeight))
 {
     // Without the memory to keep what it covers, the pause shows nothing, as it always did.
@@ -291,6 +291,9 @@ PausePanel::PausePanel(PauseCause cause, const PictureArea& area)
     }
     blit(screen, under_, 0, 0, 0, 0, kPictureWidth, kPictureHeight);
     shade(area.x, area.y, area.width, area.height);
+    if (dimmed.width > 0 && dimmed.height > 0) {
+        shade(dimmed.x, dimmed.y, dimmed.width, dimmed.height);
+    }
     const PanelWords words = pause_words(cause);
     draw_panel(area.x, area.width, kPausePad, area.y, area.height, words.heading, words.paragraphs,
                words.key_line);

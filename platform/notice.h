@@ -32,12 +32,12 @@ struct PictureArea {
 };
 
 // While alive, a panel across area (the play screen's well) says that the game is paused, why,
-// when it was not the P key, and which key goes on. Going, it puts back the picture it covered,
-// exactly as it was.
+// when it was not the P key, and which key goes on; dimmed (the next stone's box) is darkened as
+// the area behind the panel is. Going, it puts back the picture it covered, exactly as it was.
 class PausePanel
 {
 public:
-    PausePanel(PauseCause cause, const PictureArea& area);
+    PausePanel(PauseCause cause, const PictureArea& area, const PictureArea& dimmed = {});
     ~PausePanel();
     PausePanel(const PausePanel&) = delete;
     PausePanel& operator=(const PausePanel&) = delete;

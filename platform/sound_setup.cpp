@@ -32,12 +32,16 @@ void quieten_alsa()
 void install_game_sound()
 {
     quieten_alsa();
-    reserve_voices(3, 4);
-    set_volume_per_voice(2);
+    // Every note of the music fades out once released, and a fading note keeps its voice: the
+    // tunes' 4 notes at once need 4 more voices for the fades, or a new note cuts one off.
+    reserve_voices(3, 8);
+    // Half of full scale a voice: the effects, normalised close to full scale, stand out over the
+    // music as they should; the music's own volume is set to match (settings/volume.cpp).
+    set_volume_per_voice(1);
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     }
-    set_volume(255, 150);
+    set_volume(255, -1);
 }
 
 void load_music_instruments()

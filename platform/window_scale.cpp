@@ -9,6 +9,7 @@
 #include "platform/x_screen.h"
 
 #include <allegro.h>
+#include <xalleg.h>
 
 #include <X11/Xlib.h>
 
@@ -31,6 +32,18 @@ BITMAP* shown = nullptr;
 bool shown_is_stale = true;
 // A 32-bit window on a 24-bit desktop: each of the game's 16-bit colours as the window's pixel.
 std::vector<std::uint32_t> colour32;
+
+// The library sends what was copied into the window only when its own thread next looks at the
+// display, every 10 ms or so; a menu's answer to a key took 15 ms to show at the median, 5 ms once
+// sent at once, as full screen's are.
+void send_to_window()
+{
+    if (_xwin.display) {
+        XLOCK();
+        XFlush(_xwin.display);
+        XUNLOCK();
+    }
+}
 
 // The monitors as RandR 1.5 reports them; the whole X screen as one when it reports none. Of
 // them, the one monitor_for_pointer chooses; false when the display cannot be opened.
@@ -255,6 +268,7 @@ void show_picture()
 
     if (!enlarged) {
         blit(picture, window_bitmap, left, top, left, top, w, h);
+        send_to_window();
         return;
     }
     if (bitmap_color_depth(enlarged) == 32) {
@@ -265,4 +279,5 @@ void show_picture()
     }
     const int s = scale;
     blit(enlarged, window_bitmap, left * s, top * s, left * s, top * s, w * s, h * s);
+    send_to_window();
 }

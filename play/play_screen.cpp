@@ -4,6 +4,7 @@
 #include "base/brondel.h"
 #include "base/resources.h"
 #include "highscore/game_end.h"
+#include "play/hint_line.h"
 #include "play/play_clock.h"
 #include "play/player_keys.h"
 #include "platform/keys.h"
@@ -88,6 +89,7 @@ Next init_play()
     pause_ms(100);
     draw_sprite(screen, background, 0, 0);
     draw_sprite(screen, background_play, 0, 0);
+    draw_hint_line(player_keys);
     play.new_play();
     return start_play();
 }
@@ -105,7 +107,7 @@ bool pause_play(PlayLoop& loop, PlayReport& report, int& done, PauseCause cause)
     bool closed = false;
     {
         // A pause that shows nothing cannot be told from a hang.
-        const PausePanel panel(cause, kWell);
+        const PausePanel panel(cause, kWell, kNextBox);
         closed = wait_key() < 0;
     }
     if (closed) {

@@ -10,6 +10,9 @@
 // The well's twenty visible rows, where the pause panel goes.
 constexpr PictureArea kWell = {cell_x(0), cell_y(kFirstVisibleRow), cell_x(kColumns) - cell_x(0),
                                cell_y(kRows) - cell_y(kFirstVisibleRow)};
+// The next stone's square, dimmed with the well: a pause darkens what is in play, and the next
+// stone is part of it.
+constexpr PictureArea kNextBox = {34, 29, 80, 80};
 
 // The ticks of 1/240 s since the game began, pauses included, read off the play clock; 0 outside
 // a game. Nothing counts them in between, so no thread wakes 240 times a second to keep them; a

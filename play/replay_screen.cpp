@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "platform/notice.h"
 #include "platform/waits.h"
+#include "play/hint_line.h"
 #include "play/play.h"
 #include "play/play_loop.h"
 #include "play/play_screen.h"
@@ -30,6 +31,8 @@ bool watch_replay(const Replay& replay)
 {
     draw_sprite(screen, background, 0, 0);
     draw_sprite(screen, background_play, 0, 0);
+    // The watcher's own keys, where the player's stand in a game.
+    draw_hint_words(u8"P pause   \u2192 faster   \u2190 slower   Esc leave");
     PlayLoop loop(play);
     loop.effects_on = brondel.sound_on == 1;
     ReplayRun run(replay, loop, play);
@@ -63,7 +66,7 @@ bool watch_replay(const Replay& replay)
                 return true;
             }
             if (scancode == KEY_P) {
-                const PausePanel panel(PauseCause::key, kWell);
+                const PausePanel panel(PauseCause::key, kWell, kNextBox);
                 if (wait_key() < 0) {
                     return false;
                 }

@@ -1,6 +1,7 @@
 # play/: a game, from the first stone to game over.
 set(logic
     game_over_pattern.cpp game_over_pattern.h
+    hint_text.cpp hint_text.h
     key_bindings.cpp key_bindings.h
     play_clock.cpp play_clock.h
     play_input.cpp play_input.h
@@ -14,6 +15,7 @@ set(logic
 set(game
     counters.cpp
     game_over.cpp game_over.h
+    hint_line.cpp hint_line.h
     play.cpp play.h
     play_loop.cpp play_loop.h
     player_keys.cpp player_keys.h

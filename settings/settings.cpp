@@ -79,6 +79,10 @@ void draw_volumes()
 
 void show_sound()
 {
+    // Switched on over a volume file's 0, the effects need a step to be heard at.
+    if (brondel.sound_on == 1) {
+        volumes.effects = effects_step_on(volumes);
+    }
     draw_sprite(screen, sound_picture(brondel.sound_on), kSoundX, kSoundY);
     draw_volumes();
     pause_ms(kChangePause);

@@ -6,8 +6,9 @@
 namespace
 {
 
-// The game's own loudness: the MIDI volume it has always set, and samples at their full volume.
-constexpr int kFullMusic = 150;
+// The game's own loudness, with a voice at half of full scale (platform/sound_setup.cpp): the
+// music at about -18.6 LUFS, measured by tools/measure-sound, and samples at their full volume.
+constexpr int kFullMusic = 128;
 constexpr int kFullEffects = 255;
 
 // What the file held, so a visit to the settings screen that changes no volume writes nothing.

@@ -1,6 +1,7 @@
 // settings/volume_file.cpp: the loudness steps and their file.
 #include "settings/volume_file.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -11,8 +12,21 @@ bool operator==(const Volumes& a, const Volumes& b)
 
 int volume_share(int step, int full)
 {
-    const int s = step < 0 ? 0 : step > kFullVolume ? kFullVolume : step;
-    return (full * s + kFullVolume / 2) / kFullVolume;
+    if (step <= 0) {
+        return 0;
+    }
+    const int s = step > kFullVolume ? kFullVolume : step;
+    return static_cast<int>(std::lround(full * std::pow(10.0, kStepDecibels[s] / 20.0)));
+}
+
+int effects_switch(int sound_on, const Volumes& volumes)
+{
+    return sound_on == 1 && volumes.effects > 0 ? 1 : 0;
+}
+
+int effects_step_on(const Volumes& volumes)
+{
+    return volumes.effects > 0 ? volumes.effects : kFullVolume;
 }
 
 Volumes read_volume_text(const std::string& text, std::vector<std::string>& set_aside)
@@ -30,13 +44,12 @@ Volumes read_volume_text(const std::string& text, std::vector<std::string>& set_
         char* end = nullptr;
         const long step = std::strtol(value.c_str(), &end, 10);
         const bool number_ok = !value.empty() && *end == '\0' && !(words >> more);
-        const int lowest = name == "effects" ? 1 : 0;
-        if ((name == "music" || name == "effects") && number_ok && step >= lowest &&
+        if ((name == "music" || name == "effects") && number_ok && step >= 0 &&
             step <= kFullVolume) {
             (name == "music" ? v.music : v.effects) = static_cast<int>(step);
         } else {
             set_aside.push_back("line " + std::to_string(number) +
-                                " is neither \"music\" 0 to 4 nor \"effects\" 1 to 4");
+                                " is neither \"music\" nor \"effects\" 0 to 4");
         }
     }
     return v;
@@ -44,7 +57,7 @@ Volumes read_volume_text(const std::string& text, std::vector<std::string>& set_
 
 std::string volume_text(const Volumes& volumes)
 {
-    return "# Loudness from 0 (off) to 4 (full); the effects are switched off in so.dat.\n"
+    return "# Loudness from 0 (off) to 4 (full); so.dat's 0 switches the effects off too.\n"
            "music " +
            std::to_string(volumes.music) + "\neffects " + std::to_string(volumes.effects) + "\n";
 }

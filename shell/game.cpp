@@ -113,21 +113,27 @@ bool init_game(std::string& error, const Replay* watch)
     std::vector<std::string> choices_set_aside = read_player_volumes();
     const std::vector<std::string> keys_set_aside = read_player_keys();
     choices_set_aside.insert(choices_set_aside.end(), keys_set_aside.begin(), keys_set_aside.end());
+    // The volume file's effects 0 is the settings screen's switch at off, so.dat's 0.
+    const bool volume_silences = brondel.sound_on == 1 && effects_switch(1, volumes) == 0;
+    brondel.sound_on = effects_switch(brondel.sound_on, volumes);
     sounds.set_music(sounds.current_music);
     pause_ms(400);
+    // The effects so.dat's default switches on stay off where the volume file says 0.
+    const std::string effects_played =
+        volume_silences ? "no sound effects (the volume file's effects 0)" : "the sound effects on";
     if (!unsaved_defaults.empty()) {
         show_notice("not saved",
                     file_problem_lines("The first settings could not be stored in",
                                        unsaved_defaults, false,
-                                       "The game plays the first track, with the sound effects "
-                                       "on, until the settings are stored."));
+                                       "The game plays the first track, with " + effects_played +
+                                           ", until the settings are stored."));
     }
     if (!unread.empty()) {
         const bool music = !store_music_choice;
         const bool sound = !store_sound_choice;
         const std::string played = std::string(music ? "the first track" : "") +
                                    (music && sound ? ", with " : "") +
-                                   (sound ? "the sound effects on" : "");
+                                   (sound ? effects_played : "");
         show_notice("not read",
                     file_problem_lines("Your settings could not be read from", unread, true,
                                        "The game plays " + played +

@@ -177,7 +177,8 @@ std::string usage_text(const std::string& shown_folder)
     text += row("$XDG_CONFIG_HOME/brondel/keys", "");
     text += row("", "\"left a\", \"turn up space\", \"delay 250\"");
     text += row("$XDG_CONFIG_HOME/brondel/volume", "");
-    text += row("", "\"music 3\", \"effects 2\" (0 to 4)");
+    text += row("", "\"music 3\", \"effects 2\" (0 off to 4); \"effects 0\"");
+    text += row("", "switches the sound effects off, as so.dat's 0 does");
 
     text += "\nEnvironment:\n";
     text += row("BRONDEL_SCALE=N", "enlarge the window N times, N from 1 to 10; by");

@@ -117,6 +117,7 @@ def pictures(rsvg, icon_svg, workdir):
     full["font_highscore_09"] = p.table_digits()
     full["game_over"] = p.game_over()
     full["notice_font"] = p.notice_font()
+    full["hint_font"] = p.hint_font()
     for name, img in full.items():
         pics[name] = art.to_16bit(img)
 

@@ -124,8 +124,9 @@ def hint(img, s, y=482, colour=DIM):
     text(img, (W // 2, y), s, font("text", 12), colour, anchor="ms")
 
 
-def highlight_bar(img, cy, half_width, height=34, cx=W // 2):
-    """The highlight of menus: an amber pill with a warm glow and a pointer on each side."""
+def highlight_bar(img, cy, half_width, height=34, cx=W // 2, pointer=(12, 10, 7)):
+    """The highlight of menus: an amber pill with a warm glow and a pointer on each side; pointer
+    is the tip's distance from the pill, the pointer's length and its half height."""
     x0, x1 = cx - half_width, cx + half_width
     y0, y1 = cy - height // 2, cy + height // 2 - 1
     glow = art.rounded_mask(img.size, (x0 - 2, y0 - 2, x1 + 2, y1 + 2), height // 2)
@@ -138,23 +139,25 @@ def highlight_bar(img, cy, half_width, height=34, cx=W // 2):
     img.paste(grad, (0, 0), bar)
     shine = art.rounded_mask(img.size, (x0 + 6, y0 + 2, x1 - 6, y0 + height // 2 - 3), height // 4)
     art.fill(img, (255, 244, 200), shine.point(lambda v: int(v * 0.35)))
+    gap, length, half_height = pointer
     for side in (-1, 1):
-        tip = cx + side * (half_width + 12)
-        base = tip + side * 10
+        tip = cx + side * (half_width + gap)
+        base = tip + side * length
 
         def tri(d, s, tip=tip, base=base):
-            d.polygon(((tip * s, cy * s), (base * s, (cy - 7) * s), (base * s, (cy + 7) * s)),
-                      fill=255)
+            d.polygon(((tip * s, cy * s), (base * s, (cy - half_height) * s),
+                       (base * s, (cy + half_height) * s)), fill=255)
 
         art.fill(img, AMBER, art.shape_mask(img.size, tri))
 
 
-def item_text(img, s, cy, highlighted, size=26, cx=W // 2):
+def item_text(img, s, cy, highlighted, size=26, cx=W // 2, drop=9):
+    """An item's label, its baseline drop pixels below the row's middle."""
     fnt = font("title_bold", size)
     if highlighted:
-        text(img, (cx, cy + 9), s, fnt, BAR_TEXT, anchor="ms", spacing=1)
+        text(img, (cx, cy + drop), s, fnt, BAR_TEXT, anchor="ms", spacing=1)
     else:
-        text(img, (cx, cy + 9), s, fnt, MUTED, anchor="ms", spacing=1,
+        text(img, (cx, cy + drop), s, fnt, MUTED, anchor="ms", spacing=1,
              shadow=(0, 2, (10, 8, 24)))
 
 
@@ -250,9 +253,42 @@ def table_digits():
     return glyph_cells([(str(d), x, w) for d, (x, w) in enumerate(DIGIT_GLYPHS)], 20, 21)
 
 
+# The letters are set at a fixed step of one cell (the table's names, the name entry, the panels'
+# headings), so each capital is widened to fill its cell, and the narrow I takes bars: with the
+# typeface's own widths a name reads letter-spaced ("I V O").
+LETTER_WIDENING = 1.15
+LETTER_MAX_W = LETTER_W - 1  # a pixel's gap at the least between two wide letters
+LETTER_MIN_W = 15  # the narrow E, F, L, T widened further, short of looking stretched
+LETTER_SIZE = 23
+OVERSAMPLE = 4
+
+
 def letters():
-    return glyph_cells([(chr(97 + n), LETTER_W * n, LETTER_W) for n in range(26)], LETTER_H, 22,
-                       upper=True)
+    img = Image.new("RGB", (LETTER_W * 26, LETTER_H), PANEL)
+    fnt = font("title", LETTER_SIZE * OVERSAMPLE)
+    for n in range(26):
+        ch = chr(65 + n)
+        left, top, right, bottom = fnt.getbbox(ch, anchor="ls")
+        big = Image.new("L", (right - left, LETTER_H * OVERSAMPLE), 0)
+        d = ImageDraw.Draw(big)
+        d.text((-left, GLYPH_BASELINE * OVERSAMPLE), ch, font=fnt, fill=255, anchor="ls")
+        w = right - left
+        if ch == "I":
+            # Bars twice as long as the stem is wide, and half as thick.
+            side, thick = w // 2, w // 2
+            wide = Image.new("L", (w + 2 * side, big.height), 0)
+            wide.paste(big, (side, 0))
+            baseline = GLYPH_BASELINE * OVERSAMPLE
+            for y in (baseline + top, baseline - thick):
+                ImageDraw.Draw(wide).rectangle((0, y, wide.width - 1, y + thick - 1), fill=255)
+            big = wide
+            gw = round(big.width / OVERSAMPLE)
+        else:
+            gw = min(LETTER_MAX_W, max(LETTER_MIN_W, round(w * LETTER_WIDENING / OVERSAMPLE)))
+        glyph = big.resize((gw, LETTER_H), Image.LANCZOS)
+        img.paste(Image.new("RGB", glyph.size, TEXT), (LETTER_W * n + (LETTER_W - gw) // 2, 0),
+                  glyph)
+    return img
 
 
 # The panels' lettering: DejaVu Sans, the typeface of the game's other text, in the grid that
@@ -289,6 +325,33 @@ def notice_font():
             ImageDraw.Draw(cell).text((0, ascent), c, font=fnt, fill=colour, anchor="ls")
             img.paste(cell, (x, top))
             x += w + 1
+    return img
+
+
+# The play screen's hint, written by the game from the keys in force into the blank band below
+# the well: the lettering of the other screens' hints, its coverage as grey (white on black), so
+# that the game lays the hint's colour over the band's sky as the picture's own text was. The grid
+# is notice_font's, one band for ASCII 32 to 126 and one for the four arrows, in the order of
+# their code points (U+2190 to U+2193).
+HINT_FONT_SIZE = 12
+HINT_BANDS = ([chr(c) for c in range(32, 127)], ["\u2190", "\u2191", "\u2192", "\u2193"])
+
+
+def hint_font():
+    fnt = font("text", HINT_FONT_SIZE)
+    ascent, descent = fnt.getmetrics()
+    h = ascent + descent
+    widths = [[max(1, round(fnt.getlength(c))) for c in band] for band in HINT_BANDS]
+    w = max(sum(band) + len(band) + 1 for band in widths)
+    img = Image.new("RGB", (w, len(HINT_BANDS) * (h + 1) + 1), FONT_BORDER)
+    for b, band in enumerate(HINT_BANDS):
+        top = 1 + b * (h + 1)
+        x = 1
+        for c, cw in zip(band, widths[b]):
+            cell = Image.new("L", (cw, h), 0)
+            ImageDraw.Draw(cell).text((0, ascent), c, font=fnt, fill=255, anchor="ls")
+            img.paste(cell.convert("RGB"), (x, top))
+            x += cw + 1
     return img
 
 
@@ -393,8 +456,7 @@ def play_screen():
     for top in (y + 6, y + 13):
         d.rectangle((80, top, 82, top + 2), fill=TEXT)
 
-    hint(img, "\u2190 \u2192 move   \u2191 turn   \u2193 drop   P pause   Esc end", y=478,
-         colour=DIM)
+    # The band below the well stays blank: the game writes the keys in force there (hint_font).
     return img
 
 
@@ -466,11 +528,11 @@ def highscore_screen():
     d = ImageDraw.Draw(img)
     d.line(((12, 91), (387, 91)), fill=(60, 68, 130))
     # Small enough that the two digits of ranks 10 to 14 keep clear of the frame (inside from
-    # x 6) and of the names (from x 24).
+    # x 6), and ending far enough left that the names' cells (from x 24) keep a gap from them.
     ranks = font("text_bold", 9)
     for r in range(TABLE_ROWS):
         y = top + TABLE_STEP * r
-        text(img, (20, y + GLYPH_BASELINE), str(r + 1), ranks, DIM, anchor="rs")
+        text(img, (18, y + GLYPH_BASELINE), str(r + 1), ranks, DIM, anchor="rs")
         if r + 1 < TABLE_ROWS:
             # The one free pixel row between two table rows.
             d.line(((12, y + LETTER_H), (387, y + LETTER_H)), fill=(36, 42, 84))
@@ -610,8 +672,15 @@ def controls_screen(highlight=None, message=None, delay=None):
         y, h = rows[i]
         cy = y + h // 2
         if i == highlight:
-            highlight_bar(img, cy, 60, height=28, cx=CONTROLS_LABEL_X)
-        item_text(img, label, cy, i == highlight, size=19 if i < 6 else 16, cx=CONTROLS_LABEL_X)
+            # Pointers shorter and nearer the pill than the menus', so the left one stays inside
+            # the panel's border.
+            highlight_bar(img, cy, 60, height=28, cx=CONTROLS_LABEL_X, pointer=(5, 9, 6))
+        if i < 6:
+            item_text(img, label, cy, i == highlight, size=19, cx=CONTROLS_LABEL_X)
+        else:
+            # Smaller, and higher, than the actions' capitals: the delay's words are wider and
+            # have descenders, which keep clear of the pill's ends and lower edge.
+            item_text(img, label, cy, i == highlight, size=14, cx=CONTROLS_LABEL_X, drop=7)
     for i, label in enumerate(("The game's own keys", "Back")):
         y, h = rows[7 + i]
         cy = y + h // 2

@@ -6,7 +6,8 @@ Usage: abc_to_midi.py ABC2MIDI tune.abc out.mid
 abc2midi exits 0 even when it rejects the tune, so its report is read instead: any line starting
 with "Error" or "Warning" fails the build, and so does a missing or empty output file.
 
-The game gives the music 4 voices; a fifth note sounding at once would steal one, so a tune
+The game gives the music 8 voices: 4 notes at once and the fading releases of the 4 before them.
+A fifth note sounding at once would steal a voice that is still fading and cut it off, so a tune
 that ever needs more than 4 fails too.
 
 abc2midi also ends every track a few ticks after the last bar line. The game plays the tunes
@@ -76,7 +77,7 @@ def bar_ticks(division, events):
     return division * 4
 
 
-MIDI_VOICES = 4
+MIDI_VOICES = 4  # notes at once; the game reserves twice as many voices
 
 
 def most_notes_at_once(tracks):
@@ -164,7 +165,7 @@ def main():
         header, division, tracks = read_tracks(midi)
         voices = most_notes_at_once(tracks)
         if voices > MIDI_VOICES:
-            raise ValueError("%d notes sound at once; the game has %d MIDI voices" % (voices, MIDI_VOICES))
+            raise ValueError("%d notes sound at once; the game has room for %d" % (voices, MIDI_VOICES))
         midi = trim_to_whole_bars(header, division, tracks)
     except (ValueError, IndexError) as error:
         sys.exit("%s: %s" % (source, error))

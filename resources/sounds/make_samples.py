@@ -4,8 +4,8 @@
 Usage: make_samples.py SOX out_dir
 
 Writes stonemove.wav, stonefallen.wav and new_level.wav: 22050 Hz, 16-bit, mono. They play at
-full volume over music at 150 of 255, so each is normalised close to full scale; sox's -R keeps
-every build byte-identical.
+full volume over the music, each normalised close to full scale; sox's -R keeps every build
+byte-identical.
 """
 
 import os
@@ -43,10 +43,18 @@ def stonemove(sox, path):
 
 
 def stonefallen(sox, path):
-    # A soft thud: a sine falling from 150 to 45 Hz with brown noise for the knock, darkened so
-    # that it sits under the tune instead of over it.
-    write(sox, path, 0.22, [("sine", "150-45", 0.8), ("brownnoise", None, 0.4)],
-          ["fade", "l", "0.004", "0.22", "0.2", "lowpass", "900"], -1)
+    # A stone set down: a thud, a sine falling from 150 to 45 Hz with brown noise, gives it weight,
+    # and a short clack of two inharmonic partials at 2.4 and 3.7 kHz, gone in 50 ms, lets it be
+    # heard over the tunes: their basses hide the thud alone, and little of them reaches 3 kHz.
+    body = partials(0.22, ("sine", "150-45", 0.8), ("brownnoise", None, 0.4))
+    knock = partials(0.05, ("sine", "2400", 0.6), ("sine", "3700", 0.4))
+    inputs = []
+    for (source, synth), effects, level in (
+            (body, ["fade", "l", "0.004", "0.22", "0.2", "lowpass", "900"], "0.4"),
+            (knock, ["fade", "t", "0.001", "0.05", "0.048"], "0.7")):
+        tone = [sox, "-R"] + source + ["-c", "1", "-p"] + synth + effects
+        inputs += ["-v", level, "|" + " ".join(tone)]
+    subprocess.run([sox, "-R", "-m"] + inputs + ["-b", "16", path, "gain", "-n", "-1"], check=True)
 
 
 def new_level(sox, path):

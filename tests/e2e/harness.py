@@ -19,7 +19,7 @@ the Python standard library is used; run the tests with /usr/bin/python3.
 
 Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=True,
              program=None, screen=XVFB_SCREEN, env=None, args=(), desktop=None,
-             window_manager=None, home_files=None)
+             window_manager=None, home_files=None, paced_audio=False)
     files: {name: bytes} written into the working directory before the start (highscore.dat,
         cm.dat, so.dat, or a damaged images.dat); a name mapped to None is left out, and one
         mapped to a function is made by calling it with the path (a directory, a FIFO...).
@@ -45,6 +45,9 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
     args: the game's command-line arguments, e.g. ("--fullscreen",).
     home_files: {path under HOME: bytes} written before the start, e.g. the configuration folder's
         files; a path mapped to a function is made by calling it with the full path.
+    paced_audio: the captured sound is taken from the game no faster than it plays (through a
+        FIFO), so that it is the sound a player hears, in time, and not the stretched one that the
+        null device behind the file sink otherwise lets the library mix.
     window_manager: a window manager's command (e.g. ("openbox",)) run on the display before the
         game, with the temporary HOME; the start waits until it has announced itself.
   Entering the `with` block starts the game (and, with a display, waits for its window).
@@ -109,6 +112,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import PIL.Image
@@ -126,6 +130,7 @@ ARTIFACTS = os.environ.get("BRONDEL_E2E_ARTIFACTS", os.path.join(BUILD_DIR, "e2e
 WIDTH, HEIGHT = 400, 500
 # Larger than the window, so that nothing of it is ever cut off.
 XVFB_SCREEN = "640x600x24"
+BYTES_A_SECOND = 44100 * 4  # the library's ALSA output: 44100 Hz, 16-bit stereo
 TOLERANCE = 12
 MASK = (255, 0, 255)
 FROZEN_TIME_LIB = os.environ.get("BRONDEL_FROZEN_TIME_LIB",
@@ -286,6 +291,28 @@ def _send_delete_window(display, window):
     send_client_message(display, window, b"WM_PROTOCOLS", [b"WM_DELETE_WINDOW", 0])
 
 
+def _pace_sound(fifo, path):
+    """Takes the game's sound out of the FIFO no faster than it plays, into the file at path.
+
+    The null device behind the file sink asks for sound as fast as the library can mix it, so a
+    plain file holds the notes of one second spread over several, and a tune's rhythm, its loudness
+    and the place of its notes' ends are not what a player hears. Read at the sound's own rate,
+    the FIFO holds the library back to it."""
+    with open(fifo, "rb", buffering=0) as source, open(path, "wb", buffering=0) as sink:
+        start = time.monotonic()
+        taken = 0
+        while True:
+            due = start + taken / BYTES_A_SECOND
+            wait = due - time.monotonic()
+            if wait > 0:
+                time.sleep(wait)
+            data = source.read(BYTES_A_SECOND // 50)
+            if not data:
+                return
+            sink.write(data)
+            taken += len(data)
+
+
 def start_window_manager(command, env, home, timeout=10):
     """Starts a window manager's command on env's display and returns its process once it serves
     requests. openbox sets _NET_SUPPORTING_WM_CHECK before it serves them, and a window mapped in
@@ -326,8 +353,9 @@ class Game:
     def __init__(self, files=None, faketime=None, resources=("images.dat", "sounds.dat"),
                  display=True, prefix=(), as_player=False, prepare=None, program=None,
                  screen=XVFB_SCREEN, env=None, args=(), desktop=None, window_manager=None,
-                 home_files=None):
+                 home_files=None, paced_audio=False):
         self.prefix = list(prefix)
+        self.paced_audio = paced_audio
         self.args = list(args)
         self.desktop = desktop
         self._desktop_procs = []
@@ -401,9 +429,14 @@ class Game:
             else:
                 with open(path, "wb") as f:
                     f.write(data)
+        sink = self.audio_path
+        if self.paced_audio:
+            sink = os.path.join(self._root, "audio.fifo")
+            os.mkfifo(sink)
+            threading.Thread(target=_pace_sound, args=(sink, self.audio_path), daemon=True).start()
         with open(os.path.join(self.home, ".asoundrc"), "w") as f:
             f.write('pcm.!default { type file; slave.pcm "nullpcm"; file "%s"; format "raw" }\n'
-                    'pcm.nullpcm { type null }\n' % self.audio_path)
+                    'pcm.nullpcm { type null }\n' % sink)
 
         program = self.program
         if self.as_player:

@@ -25,6 +25,7 @@ CELL_X, CELL_TOP, CELL_W, CELL_H = (180, 282), 4, 98, 26
 MESSAGE_Y, MESSAGE_H = 420, 26
 SCANCODE = {"a": 1, "Shift_L": 115, "none": 0}  # the library's KEY_A and KEY_LSHIFT
 FIRST_KEY, SECOND_KEY, REFUSED = 1, 7, 8  # messages: + the action, -, + the action with the key
+HINT_BAND = (0, 462, 400, 26)  # below the well, where the game writes the play keys' hint
 
 
 def controls_item(item):
@@ -157,6 +158,47 @@ class ControlsTest(unittest.TestCase):
             game.press("Escape")
             game.wait_for_menu(0)
 
+    def test_the_play_screens_hint_names_the_keys_bound_on_the_controls_screen(self):
+        def hint(game):
+            return game.capture().crop(*HINT_BAND)
+
+        with Game(files=QUIET, faketime=SEED, home_files={KEYS: b"turn w\n"}) as game:
+            start_game(game)
+            from_file = hint(game)
+        with Game(files=QUIET, faketime=SEED) as game:
+            start_game(game)
+            design = hint(game)
+            self.assertFalse(design.matches(picture("background_play").crop(*HINT_BAND), 0, 0),
+                             "the band of the picture is blank, and the game writes the hint")
+            self.assertFalse(from_file.matches(design, 0, 0), "another key, another hint")
+            game.press("Escape")
+            game.wait_for_menu(0)
+            open_settings(game)
+            for _ in range(4):
+                game.press("Down")
+            game.press("Return")
+            game.wait_for(controls_item(0))
+            game.keys("Down", "Down")
+            game.wait_for(controls_item(2))
+            game.press("Return")
+            game.wait_for(message(FIRST_KEY + 2))
+            game.press("w")
+            game.wait_for(message(SECOND_KEY))
+            game.press("Escape")
+            game.wait_for(message(0))
+            game.press("Escape")
+            game.wait_for(settings_screen(-1))
+            game.press("Escape")
+            game.wait_for_menu(3)
+            game.keys("Up", "Up", "Up")
+            game.wait_for_menu(0)
+            game.press("Return")
+            game.wait_for(play_screen, timeout=5)
+            self.assertTrue(hint(game).matches(from_file, 0, 0),
+                            "the hint names the key just bound, as the keys file's")
+            game.press("Escape")
+            game.wait_for_menu(0)
+
 
 class VolumeTest(unittest.TestCase):
     def test_the_music_is_softer_a_step_down_and_silent_at_off(self):
@@ -206,6 +248,11 @@ class VolumeTest(unittest.TestCase):
         # each step down is only required to be clearly softer, as for the music.
         self.assertGreater(full, 1.4 * half, (full, half, quarter))
         self.assertGreater(half, 1.4 * quarter, (full, half, quarter))
+
+    def test_effects_0_in_the_file_is_the_switch_at_off(self):
+        # Told nothing (start_sound waits for the menu, which a panel would cover) and silent.
+        off = self.start_sound({VOLUME: b"music 4\neffects 0\n"})
+        self.assertLess(off, SILENT)
 
 
 if __name__ == "__main__":

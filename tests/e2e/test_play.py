@@ -163,11 +163,15 @@ class PlayTest(unittest.TestCase):
             time.sleep(0.3)
             game.key_up("p")
 
-            # The stone lies under the pause's panel; the preview, counters and clock show.
+            def preview_blocks(image):
+                """How many of the next stone's blocks the preview shows at full light."""
+                return sum(image.matches(block(next_colour), x, y)
+                           for x, y in PREVIEW_CORNERS[next_kind])
+
+            # The stone lies under the pause's panel, and the preview is dimmed with the well; the
+            # counters and clock show.
             def started(image):
-                return (play_screen(image) and pause_shown(image)
-                        and all(image.matches(block(next_colour), x, y)
-                                for x, y in PREVIEW_CORNERS[next_kind])
+                return (play_screen(image) and pause_shown(image) and preview_blocks(image) == 0
                         and number_at(image, 30, 277) == 0 and number_at(image, 30, 328) == 0
                         and digit_at(image, 76, 173) == 1 and shown_time(image) == (0, (0, 1)))
 
@@ -179,7 +183,7 @@ class PlayTest(unittest.TestCase):
 
             def moving(image):
                 return (not pause_shown(image) and not shows_stone(image, kind, colour)
-                        and shown_time(image) != (0, (0, 1)))
+                        and preview_blocks(image) == 4 and shown_time(image) != (0, (0, 1)))
 
             image = game.wait_for(moving, timeout=5)
             # The ticks of the pause are not made up for: the clock goes on from 0:01.
@@ -290,8 +294,9 @@ class PlayTest(unittest.TestCase):
 
     def test_a_stopped_game_is_paused_when_it_goes_on_and_plays_nothing_it_missed(self):
         kind, colour = stones(SEED, 1)[0]
-        # The left-hand column: the preview, the counters and the clock.
-        side = (0, 0, 150, 500)
+        # The left-hand column below the next stone's box (which the pause dims): the counters
+        # and the clock.
+        side = (0, 120, 150, 380)
         for scale in (1, 2):
             with self.subTest(scale=scale), Game(files={"cm.dat": NO_MUSIC}, faketime=SEED,
                                                  screen=LARGE_SCREEN,
@@ -310,7 +315,7 @@ class PlayTest(unittest.TestCase):
                 time.sleep(6)
                 game.signal(signal.SIGCONT)
                 paused = game.wait_for(pause_shown, timeout=5)
-                self.assertTrue(paused.matches(before.crop(*side), 0, 0),
+                self.assertTrue(paused.matches(before.crop(*side), side[0], side[1]),
                                 "the counters or the clock moved for the stop")
                 time.sleep(1.0)
                 self.assertTrue(game.capture().matches(paused, 0, 0), "the pause did not hold")

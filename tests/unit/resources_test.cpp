@@ -57,6 +57,7 @@ std::string handle_name(const void* handle)
             {&background_controls, "background_controls"},
             {&controls_keys, "controls_keys"},
             {&controls_messages, "controls_messages"},
+            {&hint_font, "hint_font"},
         };
         add(n, "imenu", imenu, 10);
         add(n, "isettings", isettings, 6);

@@ -233,6 +233,8 @@ TEST_F(SettingsScreen, VolumeStepsAndTheEffectsSwitch)
         {"right from off: the softest step, on", 3, 4, 3, 0, {KEY_RIGHT}, 4, 1, 1},
         {"space from full: off", 3, 4, 4, 1, {KEY_SPACE}, 4, 4, 0},
         {"the switch turns them on as loud as before", 1, 4, 2, 0, {KEY_ENTER}, 4, 2, 1},
+        {"switched on over the file's 0: the game's own", 1, 4, 0, 0, {KEY_LEFT}, 4, 4, 1},
+        {"up a step from the file's 0: the softest", 3, 4, 0, 0, {KEY_RIGHT}, 4, 1, 1},
         {"right on the sound effects is still off", 1, 4, 2, 1, {KEY_RIGHT}, 4, 2, 0},
     };
     for (const auto& c : cases) {

@@ -360,9 +360,11 @@ TEST(Notice, APauseShowsAndPutsThePictureBackExactly)
         blit(blocks, screen, 20, 0, 166 + 80, 9 + 20 * 12, 20, 20);
         blit(screen, before, 0, 0, 0, 0, screen->w, screen->h);
         {
-            const PausePanel panel(cause, {166, 49, 200, 400});
+            const PausePanel panel(cause, {166, 49, 200, 400}, {34, 29, 80, 80});
             EXPECT_FALSE(same_pixels(screen, 166, 49, before, 166, 49, 200, 400)) << "shown";
-            EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, 150, 500)) << "counters clear";
+            EXPECT_FALSE(same_pixels(screen, 34, 29, before, 34, 29, 80, 80)) << "next dimmed";
+            EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, 400, 29)) << "above the boxes";
+            EXPECT_TRUE(same_pixels(screen, 0, 109, before, 0, 109, 150, 391)) << "counters";
         }
         EXPECT_TRUE(same_pixels(screen, 0, 0, before, 0, 0, screen->w, screen->h));
     }

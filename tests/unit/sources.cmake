@@ -5,6 +5,7 @@ set(files
     highscore_file_test.cpp
     highscore_safety_test.cpp
     highscore_screen_test.cpp
+    hint_line_test.cpp
     key_bindings_test.cpp
     keys_test.cpp
     options_test.cpp
@@ -23,4 +24,5 @@ set(files
     state_file_cases_test.cpp
     state_file_sharing_test.cpp
     table_replays_test.cpp
+    volume_file_test.cpp
     window_scale_test.cpp)
