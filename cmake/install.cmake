@@ -1,7 +1,8 @@
-# cmake/install.cmake: what `cmake --install` lays out, and the Debian package CPack makes of it.
+# cmake/install.cmake: what `cmake --install` lays out; the Debian package (debian/) is made of the
+# same install, with the launcher in games/.
 #
 #   bin/brondel                      launcher: prepares the player's directory and runs the game
-#                                    (games/brondel in the Debian package)
+#                                    (games/brondel in the Debian package: CMAKE_INSTALL_BINDIR)
 #   lib/brondel/brondel              the game itself
 #   lib/brondel/patches.dat          link to the patches, where the MIDI synth looks for them
 #   share/brondel/                   images.dat, sounds.dat, patches.dat
@@ -13,8 +14,8 @@
 #   share/brondel/shipped-highscore.dat  the first table
 #   /var/games/brondel/              the shared table, its second file, its lock, the rows' replays
 #
-# The Debian package has its own release history (packaging/changelog); the date of its latest
-# entry is the release date in the AppStream metadata too.
+# The release history is the Debian changelog (debian/changelog); the date of its latest entry is
+# the release date in the AppStream metadata and the manual page too.
 #
 # The game reads its resources from its working directory and the patches from beside its own
 # executable, and it writes its table and settings to the working directory; the launcher runs it
@@ -61,10 +62,10 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/brondel.in ${BRONDEL_PACKAGING_DIR}
 # The release date of the metadata and the manual page, and the package's maintainer, are those
 # of the changelog's latest entry, so they cannot drift apart:
 # " -- Name <address>  Wed, 16 Dec 2026 09:00:00 +0000".
-file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
 if(NOT trailer MATCHES
    "^ -- ([^<]+<[^>]+>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    message(FATAL_ERROR "packaging/changelog: the latest entry's trailer is not understood: "
+    message(FATAL_ERROR "debian/changelog: the latest entry's trailer is not understood: "
                         "${trailer}")
 endif()
 set(BRONDEL_MAINTAINER ${CMAKE_MATCH_1})
@@ -110,9 +111,9 @@ add_custom_command(OUTPUT ${BRONDEL_PACKAGING_DIR}/brondel.6.gz
     DEPENDS ${BRONDEL_PACKAGING_DIR}/brondel.6
     COMMENT "Compressing the manual page")
 add_custom_command(OUTPUT ${BRONDEL_PACKAGING_DIR}/changelog.gz
-    COMMAND ${GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog >
+    COMMAND ${GZIP} -9nc ${CMAKE_SOURCE_DIR}/debian/changelog >
             ${BRONDEL_PACKAGING_DIR}/changelog.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog
     COMMENT "Compressing the changelog")
 set(BRONDEL_PACKAGING_OUTPUTS ${BRONDEL_PACKAGING_DIR}/brondel.6.gz
     ${BRONDEL_PACKAGING_DIR}/changelog.gz)
@@ -141,22 +142,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/${BRONDEL_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${BRONDEL_PACKAGING_DIR}/${BRONDEL_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The one warning that lintian's AppStream check passes on, the missing homepage (the file says
-# why): only for a release whose validator warns of it (AppStream 1.0 on, Debian 13), since an older
-# lintian does not know the tag it names and takes the override for an error.
-find_program(APPSTREAMCLI appstreamcli)
-if(APPSTREAMCLI)
-    execute_process(COMMAND ${APPSTREAMCLI} --version OUTPUT_VARIABLE appstream_version)
-    if(appstream_version MATCHES "version: ([0-9]+)\\." AND CMAKE_MATCH_1 GREATER_EQUAL 1)
-        install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brondel)
-    endif()
-endif()
 install(FILES ${BRONDEL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME brondel.svg)
 install(FILES ${BRONDEL_PACKAGING_DIR}/brondel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-# Debian wants the licences of everything in the package at this path.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${BRONDEL_PACKAGING_DIR}/changelog.gz
+# Debian wants the licences of everything in the package at this path; the Debian package's own
+# tools put the same two files there themselves.
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${BRONDEL_PACKAGING_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # One table for every player of the machine, written only by brondel-store. Root installs it:
@@ -185,31 +176,3 @@ if(BRONDEL_SYSTEM_TABLE)
         message(STATUS \"The shared table: \$ENV{DESTDIR}${BRONDEL_SYSTEM_TABLE_DIR}\")")
 endif()
 
-# The Debian package. dpkg-shlibdeps (package dpkg-dev) works out the libraries' packages; the
-# ALSA and X11 drivers come with liballegro4.4 itself, and the music patches are in the package.
-# The game tells everything in its own window or on standard error, and recommends nothing: no
-# call of the game reaches the library's message box (xmessage, from x11-utils, which pulls in
-# some 70 packages on a minimal system).
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME brondel)
-set(CPACK_PACKAGE_VENDOR "Brondel developers")
-set(CPACK_PACKAGE_CONTACT "${BRONDEL_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Stones of four blocks fall one after the other into a well ten cells wide;
-move them sideways, turn them and drop them faster. Full rows vanish, rows
-of one colour are worth more, and every ten rows the level rises and the
-stones fall faster. The game keeps a table of the fourteen best results and
-offers four music tracks.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# Debian's policy puts a game's command in /usr/games, which Debian's PATH holds. The install
-# rules cannot know that they fill a Debian system package (the prefix is chosen when installing,
-# and ~/.local/games is on no one's PATH), so the package moves the launcher there itself. It
-# finds the game by relative paths, and games/ lies as deep as bin/.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_games_dir.cmake)
-include(CPack)

@@ -1,20 +1,12 @@
 #!/bin/sh
-# Builds the Debian package from the current build into a scratch directory and checks its
-# control fields and file list: the dependencies dpkg-shlibdeps found, the layout the launcher
-# relies on, and that nothing writable or owned by a user is shipped. With --lintian it runs
-# lintian on the package instead, which must find no error and no warning.
-#   check_deb.sh [--lintian] BUILD_DIR
+# Checks a built Debian package's control fields and file list: the dependencies dpkg-shlibdeps
+# found, Built-Using for the freepats in patches.dat, the layout the launcher relies on, the modes
+# of every folder and file whatever the builder's umask was, the debugging symbols beside it, and
+# that nothing writable or owned by a user is shipped. Run on the system that built it
+# (scripts/prove-package), whose libraries and freepats the package was made from.
+#   check_deb.sh brondel_VERSION_ARCH.deb
 set -eu
-lint=
-if [ "$1" = --lintian ]; then
-    lint=1
-    shift
-    if ! command -v lintian >/dev/null; then
-        echo "SKIPPED: lintian is not installed (apt-get install lintian; scripts/test installs it)"
-        exit 77
-    fi
-fi
-build=$1
+deb=$(readlink -f "$1")
 out=$(mktemp -d "${TMPDIR:-/tmp}/brondel-deb.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 fail() {
@@ -22,20 +14,7 @@ fail() {
     exit 1
 }
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
-    { cat "$out/cpack.log"; fail "cpack failed"; }
-deb=$(ls "$out"/brondel_*.deb)
 echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB"
-if [ -n "$lint" ]; then
-    # lintian's own exit status: 2 for a tag at or above --fail-on; info tags are printed too.
-    lintian --version
-    status=0
-    lintian --fail-on error,warning "$deb" >"$out/lintian" 2>&1 || status=$?
-    grep -v 'running with root privileges' "$out/lintian" || true
-    [ $status -eq 0 ] || fail "lintian found errors or warnings (exit $status)"
-    echo "lintian: no errors, no warnings"
-    exit 0
-fi
 dpkg-deb -f "$deb"
 dpkg-deb -c "$deb" >"$out/contents"
 
@@ -84,9 +63,12 @@ for entry in \
     awk -v m="$mode" -v p="$path" '$1 == m && $6 == p { found = 1 } END { exit !found }' \
         "$out/contents" || fail "no $path with mode $mode"
 done
-# The lintian override for the missing homepage comes with the validators that warn of it (1.0 on).
+# The lintian override for the missing homepage comes where this release's validator warns of it.
 override=' ./usr/share/lintian/overrides/brondel$'
-if [ "$(appstreamcli --version | sed -n 's/^AppStream version: \([0-9]*\)\..*/\1/p')" -ge 1 ]; then
+shipped_metainfo=$out/metainfo.xml
+dpkg-deb --fsys-tarfile "$deb" |
+    tar -xO ./usr/share/metainfo/example.c_seed_d07c85ba.brondel.metainfo.xml >"$shipped_metainfo"
+if appstreamcli validate --no-net "$shipped_metainfo" | grep -q url-homepage-missing; then
     grep -q "^-rw-r--r-- .*$override" "$out/contents" || fail "no lintian override for the homepage"
 else
     grep -q "$override" "$out/contents" && fail "a lintian override that this lintian does not know"
@@ -115,6 +97,20 @@ readelf -dW "$shipped_game" | grep -q BIND_NOW || fail "the game is not linked w
 for symbol in __stack_chk_fail __fprintf_chk; do
     readelf -sW --dyn-syms "$shipped_game" | grep -q " $symbol@" || fail "the game lacks $symbol"
 done
+# Whatever the builder's umask: folders 0755, files 0644 or 0755.
+awk '{ m = $1 } m ~ /^d/ && m != "drwxr-xr-x" || m ~ /^-/ && m != "-rw-r--r--" && m != "-rwxr-xr-x" {
+        print; bad = 1 } END { exit bad }' "$out/contents" || fail "folders or files of other modes"
+# patches.dat is made of the freepats installed here.
+freepats=$(dpkg-query -W -f '${source:Package} (= ${source:Version})' freepats)
+[ "$(field Built-Using)" = "$freepats" ] ||
+    fail "Built-Using is '$(field Built-Using)', not '$freepats'"
+# The game's debugging symbols, under its build id, in the -dbgsym package beside it.
+id=$(readelf -nW "$shipped_game" | sed -n 's/.*Build ID: *\([0-9a-f]*\).*/\1/p')
+dbgsym=$(dirname "$deb")/brondel-dbgsym_$(field Version)_$(field Architecture).deb
+[ -f "$dbgsym" ] || fail "no $(basename "$dbgsym") beside the package"
+dpkg-deb -c "$dbgsym" | grep " \./usr/lib/debug/\.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-)\.debug$" >/dev/null ||
+    fail "$(basename "$dbgsym") holds no symbols of build id $id"
+echo "debugging symbols: $(basename "$dbgsym"), build id $id"
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$out/contents" ||
     fail "files not owned by root"
 awk '$1 !~ /^l/ && substr($1, 9, 1) == "w" { print; bad = 1 } END { exit bad }' \

@@ -2,17 +2,23 @@
 # The installed launcher's answers: every failure the manual page lists is one line on standard
 # error with status 1, --help and --version need no player's directory, a relative XDG_DATA_HOME
 # is ignored, and a refused argument is status 2 with the player's directory untouched.
-#   launcher_failures.sh BUILD_DIR
+#   launcher_failures.sh BUILD_DIR                 a staged install of the build
+#   launcher_failures.sh --installed LAUNCHER      the installed game (the package's own test),
+#                                                  whose files are not taken away to see it fail
 set -u
-build=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/brondel-launcher.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-DESTDIR=$work/stage cmake --install "$build" --prefix /opt/brondel-test >"$work/install.log" 2>&1 ||
-    { cat "$work/install.log"; exit 1; }
-root=$work/stage/opt/brondel-test
-launcher=$root/bin/brondel
+if [ "$1" = --installed ]; then
+    root=
+    launcher=$2
+else
+    DESTDIR=$work/stage cmake --install "$1" --prefix /opt/brondel-test >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log"; exit 1; }
+    root=$work/stage/opt/brondel-test
+    launcher=$root/bin/brondel
+fi
 mkdir "$work/home" "$work/elsewhere" "$work/base"
 : >"$work/base/brondel"
 
@@ -142,6 +148,7 @@ else
     echo "skip: links of another user need root to plant (running as $(id -un))"
 fi
 
+[ -n "$root" ] || exit $failed
 rm "$root/share/brondel/sounds.dat"
 check "a resource file missing" 1 "^brondel: .*/share/brondel/sounds.dat is missing$" "" \
     env -u DISPLAY XDG_DATA_HOME="$work/home" "$launcher"
