@@ -60,8 +60,8 @@ void draw_hint_line(const KeyBindings& keys)
     if (!f) {
         return;
     }
-    draw_hint_words(hint_text(
-        keys, [f](const std::string& s) { return text_length(f, s.c_str()); }, kRoom));
+    const auto width = [f](const std::string& s) { return text_length(f, s.c_str()); };
+    draw_hint_words(hint_text(keys, width, kRoom));
 }
 
 void draw_hint_words(const std::string& hint)

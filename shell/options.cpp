@@ -41,7 +41,7 @@ Options parse_options(const std::vector<std::string>& arguments)
 {
     Options options;
     bool ended = false;
-    std::optional<std::string> Options::*file_wanted = nullptr;
+    OptionFile file_wanted = nullptr;
     for (const std::string& argument : arguments) {
         if (file_wanted) {
             options.*file_wanted = argument;

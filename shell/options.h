@@ -27,6 +27,8 @@ struct Options {
 // The switch of Options that an option sets. Named, since clang-format 14 and 19 lay out a
 // pointer to member before a name differently.
 using OptionFlag = bool Options::*;
+// A file option's place in Options, named for the same reason.
+using OptionFile = std::optional<std::string> Options::*;
 
 // One option: as it is typed, the switch it sets, and its line in the usage.
 struct OptionRow {
@@ -41,7 +43,7 @@ extern const std::vector<OptionRow> kOptionRows;
 // The options that take a file, as typed, and where the file goes.
 struct FileOptionRow {
     const char* name;
-    std::optional<std::string> Options::*file;
+    OptionFile file;
 };
 extern const std::vector<FileOptionRow> kFileOptionRows;
 

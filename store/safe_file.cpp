@@ -301,8 +301,8 @@ ReadState read_state_file(const std::string& path, std::size_t limit, std::strin
             }
             return LockTry::busy;
         };
-        if (!wait_for_locks(
-                take, [fd] { flock(fd, LOCK_UN); }, deadline)) {
+        const auto let_go = [fd] { flock(fd, LOCK_UN); };
+        if (!wait_for_locks(take, let_go, deadline)) {
             problem = kLockHeld;
             break;
         }
