@@ -48,7 +48,7 @@ if [ "$1" = --install ]; then
     replay=$1 score=$2 lines=$3
     stored=$(setpriv --reuid=brondel-player --regid=brondel-player --clear-groups -- $store <"$replay") ||
         fail "the store refused an ordinary user's game of $score points: status $?"
-    echo "$stored" | grep -q '^stored in row ' || fail "the store said: $stored"
+    echo "$stored" | grep -q '^brondel-store: stored in row ' || fail "the store said: $stored"
     cmp -s "$replay" "$folder/replays/$score-$lines-player.replay" ||
         fail "no row's replay $score-$lines-player.replay beside the table"
     gzip -dc /usr/share/brondel/shipped-highscore.dat.gz | cmp -s - $folder/highscore.dat &&
