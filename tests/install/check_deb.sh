@@ -5,14 +5,84 @@
 # that nothing writable or owned by a user is shipped. Run on the system that built it
 # (scripts/prove-package), whose libraries and freepats the package was made from.
 #   check_deb.sh brondel_VERSION_ARCH.deb
+#
+# With --install, as root on a fresh system: the package installed with apt, the store setgid
+# games and the shared table laid out from the shipped one, a result of an ordinary user's game
+# stored through the store, the table kept by a reinstall (dpkg's upgrade path) and by one the
+# administrator overrode the store's mode for, and the folder gone on purge. DROPPED_GAMES is the
+# build's tests/install/dropped_games, which writes real replays.
+#   check_deb.sh --install brondel_VERSION_ARCH.deb DROPPED_GAMES
 set -eu
-deb=$(readlink -f "$1")
-out=$(mktemp -d "${TMPDIR:-/tmp}/brondel-deb.XXXXXX")
-trap 'rm -rf "$out"' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+
+if [ "$1" = --install ]; then
+    deb=$(readlink -f "$2")
+    dropped_games=$(readlink -f "$3")
+    store=/usr/lib/brondel/brondel-store
+    folder=/var/games/brondel
+    expect() {
+        got=$(stat -c '%U:%G %a' "$1")
+        [ "$got" = "$2" ] || fail "$1 is $got, not $2"
+    }
+    install_deb() {
+        "$@" >/tmp/brondel-install.log 2>&1 || { cat /tmp/brondel-install.log; fail "$*"; }
+    }
+    install_deb apt-get install -y --no-install-recommends "$deb"
+    expect $store "root:games 2755"
+    expect /var/games "root:root 755"
+    expect $folder "root:games 775"
+    expect $folder/highscore.dat "root:games 664"
+    expect $folder/highscore.dat.lock "root:games 660"
+    gzip -dc /usr/share/brondel/shipped-highscore.dat.gz | cmp -s - $folder/highscore.dat ||
+        fail "the first table is not the shipped one"
+    echo "installed: the store setgid games, $folder laid out with the shipped table"
+
+    # The best of a few Down-held games, which enters the shipped table's last rows.
+    id -u brondel-player >/dev/null 2>&1 || useradd --create-home brondel-player
+    games=$(mktemp -d)
+    best=$("$dropped_games" "$games" player 1 8 | sort -k2,2n | tail -n1)
+    set -- $best
+    replay=$1 score=$2 lines=$3
+    stored=$(setpriv --reuid=brondel-player --regid=brondel-player --clear-groups -- $store <"$replay") ||
+        fail "the store refused an ordinary user's game of $score points: status $?"
+    echo "$stored" | grep -q '^brondel-store: stored in row ' || fail "the store said: $stored"
+    cmp -s "$replay" "$folder/replays/$score-$lines-player.replay" ||
+        fail "no row's replay $score-$lines-player.replay beside the table"
+    gzip -dc /usr/share/brondel/shipped-highscore.dat.gz | cmp -s - $folder/highscore.dat &&
+        fail "the table is still the shipped one"
+    expect $folder/highscore.dat "root:games 664"
+    echo "a player's game of $score points: $stored"
+
+    cp $folder/highscore.dat "$games/table"
+    install_deb dpkg -i "$deb"
+    cmp -s "$games/table" $folder/highscore.dat || fail "the reinstall changed the table"
+    [ -f "$folder/replays/$score-$lines-player.replay" ] || fail "the reinstall lost the row's replay"
+    expect $store "root:games 2755"
+    # An administrator's choice of the store's mode outlasts the package's scripts.
+    dpkg-statoverride --add root root 0755 $store
+    install_deb dpkg -i "$deb"
+    expect $store "root:root 755"
+    dpkg-statoverride --remove $store
+    cmp -s "$games/table" $folder/highscore.dat || fail "the second reinstall changed the table"
+    echo "reinstalled twice, the second with the store's mode overridden: the table kept"
+
+    install_deb apt-get remove -y brondel
+    cmp -s "$games/table" $folder/highscore.dat || fail "the removal changed the table"
+    install_deb apt-get purge -y brondel
+    [ ! -e $folder ] || fail "$folder is left after the purge"
+    expect /var/games "root:root 755"
+    rm -rf "$games"
+    echo "removed, the table kept; purged, $folder gone"
+    echo "package installed, stored into, reinstalled and purged"
+    exit 0
+fi
+
+deb=$(readlink -f "$1")
+out=$(mktemp -d "${TMPDIR:-/tmp}/brondel-deb.XXXXXX")
+trap 'rm -rf "$out"' EXIT
 
 echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB"
 dpkg-deb -f "$deb"
@@ -47,6 +117,9 @@ echo "$depends" | grep -q "\\bx11-utils\\b" && fail "Depends holds x11-utils: $d
 for entry in \
     '-rwxr-xr-x ./usr/games/brondel' \
     '-rwxr-xr-x ./usr/lib/brondel/brondel' \
+    '-rwxr-xr-x ./usr/lib/brondel/brondel-store' \
+    '-rwxr-xr-x ./usr/lib/brondel/make-system-table' \
+    '-rw-r--r-- ./usr/share/brondel/shipped-highscore.dat.gz' \
     '-rw-r--r-- ./usr/share/brondel/images.dat' \
     '-rw-r--r-- ./usr/share/brondel/sounds.dat' \
     '-rw-r--r-- ./usr/share/brondel/patches.dat' \
@@ -117,5 +190,9 @@ awk '$1 !~ /^l/ && substr($1, 9, 1) == "w" { print; bad = 1 } END { exit bad }' 
     "$out/contents" || fail "world-writable files"
 if grep -E '/(highscore|cm|so)\.dat$' "$out/contents"; then
     fail "state files are shipped"
+fi
+# The shared table is the players': postinst makes it, and an upgrade must not replace it.
+if grep ' \./var/' "$out/contents"; then
+    fail "files under /var are shipped"
 fi
 echo "package checked"
