@@ -72,7 +72,8 @@ Game(files=None, faketime=None, resources=("images.dat", "sounds.dat"), display=
   game.wait_still(quiet=0.6, timeout=10) -> Image
                                until the window stays unchanged for `quiet` seconds (a screen
                                drawn row by row, which drops keys until it is done)
-  game.wait_for_menu(item=0)   the main menu with `item` highlighted (the items 0..4 at y 139+50i)
+  game.wait_for_menu(item=0)   the main menu with `item` highlighted (the items 0..4 at y 139+50i),
+                               and past the pause that drops the keys pressed as it shows
   game.audio_mark() -> int     a position in the captured sound
   game.audio_rms(since=0, until=None) -> float  RMS of the captured sound (signed 16-bit units)
   game.wait_exit(timeout=10) -> int   the exit status (the game is killed if it does not end)
@@ -137,6 +138,7 @@ FROZEN_TIME_LIB = os.environ.get("BRONDEL_FROZEN_TIME_LIB",
                                  os.path.join(BUILD_DIR, "tests", "e2e", "libfrozen_time.so"))
 # The menu items' rows and their pictures: item i at y 139 + 50 i, imenu[2i] plain, [2i+1] lit.
 MENU_Y = [139 + 50 * i for i in range(5)]
+MENU_SETTLE = 0.25  # s: four times the pause after a menu is drawn
 
 
 def setting_file(value):
@@ -669,14 +671,19 @@ class Game:
         return last
 
     def wait_for_menu(self, item=0, timeout=15):
-        """The main menu with `item` highlighted and the other four plain."""
+        """The main menu with `item` highlighted and the other four plain, ready for a key."""
 
         def menu(image):
             return all(image.matches(picture("imenu[%d]" % (2 * i + (i == item))), 0, MENU_Y[i])
                        for i in range(5))
 
         menu.__name__ = "the menu with item %d highlighted" % item
-        return self.wait_for(menu, timeout=timeout)
+        image = self.wait_for(menu, timeout=timeout)
+        # Every menu but the first is shown before its 60 ms pause, whose presses the game drops
+        # on purpose; a test that pressed at once lost its key to it about once in ten runs on a
+        # loaded machine.
+        time.sleep(MENU_SETTLE)
+        return image
 
     def _save_capture(self, image, what):
         os.makedirs(ARTIFACTS, exist_ok=True)
