@@ -57,7 +57,10 @@ def hold_lock(path):
 
 
 def players_files(workdir):
-    """The state files as the player's own (the game runs as nobody)."""
+    """The state files as the player's own (the game runs as nobody when the tests run as root,
+    and as the tests' own user otherwise, who owns them already)."""
+    if os.geteuid() != 0:
+        return
     for name in os.listdir(workdir):
         path = os.path.join(workdir, name)
         if not os.path.islink(path):
