@@ -9,10 +9,12 @@
 #include "settings/settings_file.h"
 #include "settings/sounds.h"
 #include "settings/volume.h"
+#include "store/file_errors.h"
 
 #include <allegro.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -139,8 +141,37 @@ void Settings::set_point(int n)
     point = n;
 }
 
+namespace
+{
+
+// The settings a store has still to write, kept for a display lost meanwhile: the thread that
+// ends the game then names them, as a closed window's store does. Guarded by unstored_mutex, as
+// that thread may be any thread; empty words: nothing due.
+std::mutex unstored_mutex;
+std::string unstored_words;
+std::vector<FileProblem> unstored;
+
+void keep_unstored(const std::string& words, const std::vector<FileProblem>& due)
+{
+    const std::lock_guard<std::mutex> lock(unstored_mutex);
+    unstored_words = words;
+    unstored = due;
+}
+
+} // namespace
+
 bool store_music_choice = true;
 bool store_sound_choice = true;
+
+void name_unstored_settings()
+{
+    const std::lock_guard<std::mutex> lock(unstored_mutex);
+    if (!unstored_words.empty()) {
+        report_not_stored(unstored_words, unstored);
+    }
+    unstored_words.clear();
+    unstored.clear();
+}
 
 void save_settings()
 {
@@ -156,19 +187,13 @@ void save_settings()
     static std::string volume_path;
     volume_path = volume_file_path();
     bool store_volumes = true;
+    const std::string words = "your settings (music " + std::to_string(sounds.current_music) +
+                              ", sound effects " + (brondel.sound_on == 1 ? "on" : "off") + ")";
     for (;;) {
-        // One deadline for the whole store: a copy that holds the folder is waited for once.
-        const LockDeadline deadline = lock_deadline();
         std::vector<FileProblem> problems;
         int error = 0;
-        for (Due& d : due) {
-            if (!d.store || write_setting(d.name, d.value, &error, deadline)) {
-                d.store = false;
-                continue;
-            }
-            problems.push_back({d.name, error});
-        }
-        // The volumes live in the player's configuration folder, which no other copy locks.
+        // The volumes live in the player's configuration folder, which no other copy locks: stored
+        // first, they are never held up behind the state files' wait.
         if (store_volumes) {
             if (save_player_volumes(error)) {
                 store_volumes = false;
@@ -176,12 +201,39 @@ void save_settings()
                 problems.push_back({volume_path.c_str(), error});
             }
         }
+        // Until a state file is stored it is named as kept waiting: a display lost meanwhile ends
+        // the game in its wait, or before its turn behind the same lock of the folder.
+        const auto keep_from = [&](std::size_t next) {
+            std::vector<FileProblem> left = problems;
+            for (std::size_t i = next; i < due.size(); ++i) {
+                if (due[i].store) {
+                    left.push_back({due[i].name, kLockHeld});
+                }
+            }
+            keep_unstored(left.empty() ? std::string() : words, left);
+        };
+        keep_from(0);
+        // One deadline for the whole store: a copy that holds the folder is waited for once.
+        const LockDeadline deadline = lock_deadline();
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            Due& d = due[i];
+            if (!d.store || write_setting(d.name, d.value, &error, deadline)) {
+                d.store = false;
+            } else {
+                problems.push_back({d.name, error});
+            }
+            keep_from(i + 1);
+        }
         if (problems.empty()) {
             return;
         }
-        const std::string words = "your settings (music " + std::to_string(sounds.current_music) +
-                                  ", sound effects " + (brondel.sound_on == 1 ? "on" : "off") + ")";
-        if (after_failed_store({"Your settings", words, problems}) != AfterFailure::again) {
+        if (window_closed()) {
+            name_unstored_settings();
+            return;
+        }
+        const AfterFailure next = after_failed_store({"Your settings", words, problems});
+        if (next != AfterFailure::again) {
+            keep_unstored({}, {});
             return;
         }
     }

@@ -45,13 +45,17 @@ std::optional<Next> settings_key_step(int& point);
 extern bool store_music_choice;
 extern bool store_sound_choice;
 
-// Writes cm.dat, then so.dat (each as store_music_choice and store_sound_choice allow), then the
-// volume file when a volume changed, waiting for another copy of the game no longer than one file
+// Writes the volume file when a volume changed, then cm.dat and so.dat (each as store_music_choice
+// and store_sound_choice allow), waiting for another copy of the game no longer than one file
 // would. A file that cannot be written keeps its
 // old contents, and the player is told so until a key is pressed; one that another copy kept
 // waiting is kept, and the player chooses to try again or give it up. The new choices stay in force
 // until the program ends. With the window closed, what could not be stored is named on standard
 // error.
 void save_settings();
+
+// Names on standard error the settings that a store going on in save_settings has not written
+// yet, once: for a display lost during the store, from whichever thread ends the game.
+void name_unstored_settings();
 
 extern Settings settings; // the settings screen's highlight

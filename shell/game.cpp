@@ -81,8 +81,12 @@ void run_screens(Next next)
 
 bool init_game(std::string& error, const Replay* watch)
 {
-    // A display lost while a name is typed must not lose the result.
-    save_before_lost_display = store_entry_before_end;
+    // A display lost while a name is typed must not lose the result, and settings whose store
+    // it cuts short are named as a closed window names them.
+    save_before_lost_display = [] {
+        store_entry_before_end();
+        name_unstored_settings();
+    };
     // A write killed half-way leaves its temporary file; the files themselves are whole. Every
     // file the game stores is named here, in the state folder and the configuration folder.
     for (const std::string& name :

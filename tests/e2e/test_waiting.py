@@ -202,26 +202,41 @@ def lose_display_during_wait(game, moment, hung_s=10):
 
 class DisplayLostDuringTheWait(unittest.TestCase):
     def test_the_game_ends_at_once_and_stores_or_names_the_result(self):
-        # (moment, whether the name can be stored: the other copy let go)
+        # (moment, whether what waits can be stored: the other copy let go)
         for moment, stored in [("waiting", False), ("waiting, let go", True),
-                               ("question", False)]:
+                               ("question", False), ("settings", False),
+                               ("settings, let go", True)]:
             with self.subTest(moment), Game(files=dict(QUIET, **{"highscore.dat": LOW_TABLE}),
                                             as_player=True, prepare=players_files) as game:
+                settings = moment.startswith("settings")
+                # A store renames a new file over the old one: the settings file's number tells.
+                settings_file = os.stat(os.path.join(game.workdir, "cm.dat")).st_ino
                 status, took = lose_display_during_wait(game, moment)
                 self.assertEqual(status, 1, game.stderr)
                 self.assertLess(took, 3.0)
                 lines = game.stderr.splitlines()
                 self.assertEqual(lines[-1], "brondel: the display %s was lost" % game.display)
                 rows, _ = read_table(game.state("highscore.dat"))
+                folder = os.path.realpath(game.workdir)
+                why = ("Another copy of the game is using it, and did not let go of it while the "
+                       "game waited.")
                 if stored:
-                    self.assertEqual(rows[0], ("kim", 0, 0))
+                    if settings:
+                        self.assertNotEqual(
+                            os.stat(os.path.join(game.workdir, "cm.dat")).st_ino, settings_file)
+                    else:
+                        self.assertEqual(rows[0], ("kim", 0, 0))
                     self.assertEqual(len(lines), 1, game.stderr)
+                elif settings:
+                    self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
+                    self.assertEqual(lines[:-1], [
+                        "brondel: your settings (music 4, sound effects off) could not be stored "
+                        "in %s/%s: %s" % (folder, name, why) for name in ("cm.dat", "so.dat")])
                 else:
                     self.assertEqual(game.state("highscore.dat"), LOW_TABLE)
                     self.assertEqual(lines[:-1], [
                         "brondel: your result (kim, 0 points, 0 lines) could not be stored in "
-                        "%s/highscore.dat: Another copy of the game is using it, and did not let "
-                        "go of it while the game waited." % os.path.realpath(game.workdir)])
+                        "%s/highscore.dat: %s" % (folder, why)])
 
 
 class SettingsKept(unittest.TestCase):
