@@ -121,9 +121,20 @@ std::string not_as_installed_in(int folder, const char* name, int fd, int open_e
     return not_as_installed(fd, open_error, looked ? &seen : nullptr, shown, is_folder);
 }
 
-// Waits for flock(fd, LOCK_EX) until deadline; false when it did not come.
+// Set by a signal that asks the store to give up its wait: the game that ran it is to end (its
+// window closed, the session ending).
+volatile std::sig_atomic_t end_asked = 0;
+
+void ask_to_end(int)
+{
+    end_asked = 1;
+}
+
+// Waits for flock(fd, LOCK_EX) until deadline; false when it did not come. Asked to end, it goes
+// on for kLockGraceMs at most, as the game's own waits do.
 bool wait_for_lock(int fd, LockDeadline deadline)
 {
+    bool cut_short = false;
     for (long poll_ns = kLockFirstPollNs;; poll_ns = std::min(2 * poll_ns, kLockLastPollNs)) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             return true;
@@ -132,7 +143,12 @@ bool wait_for_lock(int fd, LockDeadline deadline)
             // A file system that keeps no locks: there is nothing to wait for.
             return true;
         }
-        if (Clock::now() >= deadline) {
+        const Clock::time_point now = Clock::now();
+        if (end_asked && !cut_short) {
+            cut_short = true;
+            deadline = std::min(deadline, now + std::chrono::milliseconds(kLockGraceMs));
+        }
+        if (now >= deadline) {
             return false;
         }
         const timespec pause = {0, poll_ns};
@@ -521,6 +537,18 @@ int run_store(int argc, char** argv, int input, const std::string& folder, Repla
     }
     // A size limit must fail a write, with the table as it was, rather than end the store.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The game holds these back until now (hand_to_store): a store asked to end still says what
+    // became of the result.
+    struct sigaction asked = {};
+    asked.sa_handler = ask_to_end;
+    sigemptyset(&asked.sa_mask);
+    sigset_t asking;
+    sigemptyset(&asking);
+    for (const int sig : kStoreEndSignals) {
+        sigaction(sig, &asked, nullptr);
+        sigaddset(&asking, sig);
+    }
+    sigprocmask(SIG_UNBLOCK, &asking, nullptr);
     std::string replay;
     int error = 0;
     if (!read_bounded(input, kLongestStoreInput, replay, error)) {

@@ -7,6 +7,7 @@
 #include "store/group_privilege.h"
 #include "store/safe_file.h"
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ constexpr const char* kSystemReplayFolder = "replays";
 constexpr const char* kSpareReplayMark = ".spare-";
 // One for each row, and one for a new row's replay while the row it pushes out still has its own.
 constexpr int kSpareReplays = kRanks + 1;
+
+// The signals that ask a store to give up its wait for the table and say so (StoreStatus::busy):
+// the game sends the first when it is to end, and the others are a session's or a terminal's.
+constexpr int kStoreEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The longest input the store reads: the longest replay the game reads.
 constexpr std::size_t kLongestStoreInput = kMaxReplayBytes;

@@ -1,10 +1,15 @@
 // highscore/table_place.cpp: the table in force, and the store run as a program of its own.
 #include "highscore/table_place.h"
 
+#include "store/state_lock.h"
+
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +20,9 @@ namespace
 
 // The store writes one line; anything longer is cut here.
 constexpr std::size_t kLongestAnswer = 1024;
+// How often a wait for the store asks whether the game is to end: the game then ends within a
+// second, this and the store's own kLockGraceMs.
+constexpr int kStoreEndCheckMs = 100;
 constexpr const char* kStorePrefix = "brondel-store: ";
 
 TablePlace place_in_force;
@@ -83,25 +91,38 @@ StoreOutcome hand_to_store(const std::string& store, const std::string& replay)
         close(input[1]);
         return failed("cannot run " + store + ": " + error_text(why));
     }
-    // Everything the child uses is made before the fork: between fork and exec it may only make
-    // async-signal-safe calls.
     char* const argv[] = {const_cast<char*>("brondel-store"), nullptr};
     char* const envp[] = {nullptr};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (dup2(input[1], STDIN_FILENO) < 0 || dup2(output[1], STDOUT_FILENO) < 0 ||
-            dup2(output[1], STDERR_FILENO) < 0) {
-            _exit(127);
-        }
-        // Nothing of the game's (its display connection, its files) reaches the store.
-        close_range(3, ~0U, 0);
-        execve(store.c_str(), argv, envp);
-        _exit(127);
+    // Nothing of the game's (its display connection, its files) reaches the store.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // Every signal as a program started from a shell has it, but the ones that ask the store to
+    // give up its wait: those are held until it can hear them, so that one sent as it starts
+    // cannot end it before it has said what became of the result. The game goes on only once the
+    // store runs.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t asking;
+    sigemptyset(&asking);
+    for (const int sig : kStoreEndSignals) {
+        sigaddset(&asking, sig);
     }
-    const int why = errno;
+    sigset_t every;
+    sigfillset(&every);
+    posix_spawnattr_setsigmask(&attributes, &asking);
+    posix_spawnattr_setsigdefault(&attributes, &every);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int why = posix_spawn(&pid, store.c_str(), &actions, &attributes, argv, envp);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     close(input[1]);
     close(output[1]);
-    if (pid < 0) {
+    if (why != 0) {
         close(input[0]);
         close(output[0]);
         return failed("cannot run " + store + ": " + error_text(why));
@@ -117,17 +138,31 @@ StoreOutcome hand_to_store(const std::string& store, const std::string& replay)
         done += static_cast<std::size_t>(n);
     }
     close(input[0]);
-    // The store answers within milliseconds unless another store holds the table.
-    pollfd answer_due = {output[0], POLLIN, 0};
-    const bool shown = store_wait_shown && poll(&answer_due, 1, kStoreShowMs) == 0;
-    if (shown) {
-        store_wait_shown(true);
-    }
+    // The store answers within milliseconds unless another store holds the table. A game that is
+    // to end (the window closed, a signal, the display lost) asks it to give up its wait, as the
+    // game's own waits give up theirs, and still hears what became of the result.
+    const auto started = std::chrono::steady_clock::now();
+    bool shown = false;
+    bool asked_to_end = false;
     std::string answer;
     char buffer[256];
     for (;;) {
+        if (!asked_to_end && lock_waits_ending()) {
+            asked_to_end = true;
+            kill(pid, SIGTERM);
+        }
+        pollfd answer_due = {output[0], POLLIN, 0};
+        if (poll(&answer_due, 1, kStoreEndCheckMs) == 0) {
+            if (!shown && store_wait_shown &&
+                std::chrono::steady_clock::now() - started >=
+                    std::chrono::milliseconds(kStoreShowMs)) {
+                shown = true;
+                store_wait_shown(true);
+            }
+            continue;
+        }
         const ssize_t n = read(output[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (n <= 0) {

@@ -72,6 +72,11 @@ void set_lock_wait_end_check(bool (*ending)())
     lock_wait_end_check = ending;
 }
 
+bool lock_waits_ending()
+{
+    return lock_wait_end_check && lock_wait_end_check();
+}
+
 void set_lock_wait_shown(void (*shown)(bool waiting))
 {
     lock_wait_shown = shown;
@@ -114,7 +119,7 @@ bool wait_for_locks(const std::function<LockTry()>& take, const std::function<vo
             continue;
         }
         const Clock::time_point now = Clock::now();
-        if (lock_wait_end_check && lock_wait_end_check()) {
+        if (lock_waits_ending()) {
             deadline = std::min(deadline, now + std::chrono::milliseconds(kLockGraceMs));
         }
         if (now >= deadline) {

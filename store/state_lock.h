@@ -22,6 +22,9 @@ constexpr int kLockShowMs = 1000;  // how long a wait goes on unseen
 // store about to get its turn still gets it, and the game ends within a second. None by default.
 void set_lock_wait_end_check(bool (*ending)());
 
+// What that check says now: false while none is set.
+bool lock_waits_ending();
+
 // Told on the waiting thread when a wait for another copy's lock has lasted kLockShowMs (waiting
 // true), and again when that wait ends (false), so the window can say why the game stands still.
 // It is told only while this thread holds no lock of a state file and has written nothing yet, so

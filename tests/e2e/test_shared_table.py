@@ -8,6 +8,7 @@ packaging/make-system-table in a scratch folder and mounted where the game and t
 it, so the machine's own folder is never touched.
 """
 
+import fcntl
 import grp
 import os
 import shutil
@@ -21,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import BUILD_DIR, Game  # noqa: E402
 from test_highscore import (QUIET, best_score_shows, open_highscores, play_screen,  # noqa: E402
                             read_table, table_row_shows, wait_for_table)
+from test_waiting import shows_heading  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FOLDER = os.environ.get("BRONDEL_SYSTEM_TABLE_DIR", "")
@@ -80,18 +82,18 @@ class SharedTableTest(unittest.TestCase):
         os.rmdir(real)
         shutil.rmtree(cls.scratch)
 
+    @staticmethod
+    def with_store(workdir):
+        # The store as installed, beside the copy of the game the player runs.
+        store = os.path.join(os.path.dirname(workdir), "bin", "brondel-store")
+        subprocess.run(["install", "-m", "0755", os.path.join(BUILD_DIR, "brondel-store"),
+                        store], check=True)
+        os.chown(store, 0, grp.getgrnam("games").gr_gid)
+        os.chmod(store, 0o2755)
+
     def test_a_result_goes_through_the_store_into_the_shared_table(self):
         games = grp.getgrnam("games").gr_gid
-
-        def with_store(workdir):
-            # The store as installed, beside the copy of the game the player runs.
-            store = os.path.join(os.path.dirname(workdir), "bin", "brondel-store")
-            subprocess.run(["install", "-m", "0755", os.path.join(BUILD_DIR, "brondel-store"),
-                            store], check=True)
-            os.chown(store, 0, games)
-            os.chmod(store, 0o2755)
-
-        with Game(files=dict(QUIET), as_player=True, prepare=with_store) as game:
+        with Game(files=dict(QUIET), as_player=True, prepare=self.with_store) as game:
             game.wait_for_menu(0)
             game.press("Return")
             game.wait_for(play_screen)
@@ -130,6 +132,37 @@ class SharedTableTest(unittest.TestCase):
             game.wait_for(best_score_shows(score))
             game.close_window()
             game.wait_exit()
+
+    def test_a_window_closed_while_another_store_holds_the_table_ends_within_a_second(self):
+        with Game(files=dict(QUIET), as_player=True, prepare=self.with_store) as game:
+            game.wait_for_menu(0)
+            game.press("Return")
+            game.wait_for(play_screen)
+            # A few rows dropped: a result above the empty rows.
+            game.key_down("Down")
+            time.sleep(1)
+            game.key_up("Down")
+            game.press("Escape", hold=0.2)
+            game.wait_for("background_highscore_type")
+            game.type_text("kim")
+            # Another player's store, holding the stores' lock.
+            held = os.open(os.path.join(FOLDER, "highscore.dat.lock"), os.O_RDWR)
+            fcntl.flock(held, fcntl.LOCK_EX)
+            try:
+                before = open(os.path.join(FOLDER, "highscore.dat"), "rb").read()
+                game.press("Return")
+                game.wait_for(shows_heading("waiting"), timeout=5)
+                closed = time.monotonic()
+                game.close_window()
+                self.assertEqual(game.wait_exit(timeout=5), 0, game.stderr)
+                self.assertLess(time.monotonic() - closed, 2.5)
+            finally:
+                os.close(held)
+            self.assertEqual(open(os.path.join(FOLDER, "highscore.dat"), "rb").read(), before)
+            self.assertRegex(game.stderr, r"\Abrondel: your result \(kim, [1-9][0-9]* points, 0 "
+                             r"lines\) could not be stored in %s/highscore.dat: Another copy of "
+                             r"the game is using it, and did not let go of it while the game "
+                             r"waited.\n\Z" % FOLDER)
 
 
 def namespace_possible():

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <csignal>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -300,6 +302,44 @@ TEST(SystemTable, AnotherStoreHoldingTheLockMakesItWaitThenGiveUp)
     EXPECT_EQ(store(game(5000, 30, "ann")).status, StoreStatus::stored);
 }
 
+TEST(SystemTable, AStoreAskedToEndGivesUpItsWaitSoonAndSaysSo)
+{
+    make_system_folder();
+    put_file("a-game", game(5000, 30, "ann"));
+    const int held = open(in_folder(kSystemTableLock).c_str(), O_RDWR);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    // Held back as the game holds it back for the store it runs, and sent while the store waits.
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigset_t before_mask;
+    pthread_sigmask(SIG_BLOCK, &term, &before_mask);
+    struct sigaction before_action[3];
+    for (int i = 0; i < 3; ++i) {
+        sigaction(kStoreEndSignals[i], nullptr, &before_action[i]);
+    }
+    std::thread asker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(getpid(), SIGTERM);
+    });
+    char name[] = "brondel-store";
+    char* argv[] = {name, nullptr};
+    const int input = open("a-game", O_RDONLY);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_store(1, argv, input, kFolder, plain_proof), static_cast<int>(StoreStatus::busy));
+    // The grace after the ask, not the whole wait of a store that nobody asked.
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(kLockWaitMs / 2));
+    asker.join();
+    close(input);
+    for (int i = 0; i < 3; ++i) {
+        sigaction(kStoreEndSignals[i], &before_action[i], nullptr);
+    }
+    pthread_sigmask(SIG_SETMASK, &before_mask, nullptr);
+    close(held);
+    unlink("a-game");
+}
+
 TEST(SystemTable, EachRowKeepsItsReplayAndAPushedOutRowsBecomesASpare)
 {
     make_system_folder();
@@ -513,6 +553,31 @@ TEST(SystemTable, AStoreThatWaitsForAnotherIsShownWaitingUntilItIsDone)
     set_store_wait_shown(nullptr);
     unlink("quick-store");
     unlink("held-store");
+}
+
+TEST(SystemTable, AGameThatIsToEndAsksTheStoreToGiveUpAndHearsWhatBecameOfIt)
+{
+    // A stand-in that gives up its wait when asked, as the store does, and would store after 10 s
+    // if nobody asked. The game asks at once, as the store starts: the ask waits until the store
+    // can hear it, and ends nothing before the store has answered.
+    put_file("ending-store",
+             "#!/usr/bin/python3\n"
+             "import signal, sys, time\n"
+             "sys.stdin.buffer.read()\n"
+             "def give_up(*_):\n"
+             "    print('brondel-store: another store held the table for longer than 10 s')\n"
+             "    sys.exit(7)\n"
+             "signal.signal(signal.SIGTERM, give_up)\n"
+             "signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM})\n"
+             "time.sleep(10)\n"
+             "print('brondel-store: stored in row 3')\n",
+             0755);
+    set_lock_wait_end_check([] { return true; });
+    const StoreOutcome outcome = hand_to_store("./ending-store", "a replay");
+    set_lock_wait_end_check(nullptr);
+    EXPECT_EQ(outcome.status, StoreStatus::busy) << outcome.line;
+    EXPECT_EQ(outcome.line, "another store held the table for longer than 10 s");
+    unlink("ending-store");
 }
 
 TEST(SystemTable, AResultTheSharedTableRefusesIsKeptInThePlayersOwn)
