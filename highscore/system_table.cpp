@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,6 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 #include <tuple>
 #include <utility>
@@ -25,13 +23,8 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
 // The longest name kept: what decode_name reads back of a stored name.
 constexpr std::size_t kLongestName = 10;
-// As a state file's lock is tried: after 1 ms, then twice as long each time up to 20 ms.
-constexpr long kLockFirstPollNs = 1'000'000;
-constexpr long kLockLastPollNs = 20'000'000;
 
 // A descriptor that is closed with its scope.
 class Fd
@@ -130,30 +123,23 @@ void ask_to_end(int)
     end_asked = 1;
 }
 
-// Waits for flock(fd, LOCK_EX) until deadline; false when it did not come. Asked to end, it goes
-// on for kLockGraceMs at most, as the game's own waits do.
+bool asked_to_end()
+{
+    return end_asked != 0;
+}
+
+// Waits for flock(fd, LOCK_EX) as every wait for a state file's lock does, until deadline or, once
+// the store is asked to end, kLockGraceMs more at most; false when it did not come.
 bool wait_for_lock(int fd, LockDeadline deadline)
 {
-    bool cut_short = false;
-    for (long poll_ns = kLockFirstPollNs;; poll_ns = std::min(2 * poll_ns, kLockLastPollNs)) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            return true;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            // A file system that keeps no locks: there is nothing to wait for.
-            return true;
-        }
-        const Clock::time_point now = Clock::now();
-        if (end_asked && !cut_short) {
-            cut_short = true;
-            deadline = std::min(deadline, now + std::chrono::milliseconds(kLockGraceMs));
-        }
-        if (now >= deadline) {
-            return false;
-        }
-        const timespec pause = {0, poll_ns};
-        nanosleep(&pause, nullptr);
-    }
+    const auto take = [fd] {
+        // A file system that keeps no locks: there is nothing to wait for.
+        return flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)
+                   ? LockTry::taken
+                   : LockTry::busy;
+    };
+    return wait_for_locks(
+        take, [] {}, deadline);
 }
 
 // Reads fd to its end, but no more than limit bytes: true when it ended within them. error is 0
@@ -517,6 +503,16 @@ StoreOutcome store_replay(const std::string& folder, const std::string& replay, 
     return stored;
 }
 
+sigset_t store_end_signal_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : kStoreEndSignals) {
+        sigaddset(&set, sig);
+    }
+    return set;
+}
+
 int run_store(int argc, char** argv, int input, const std::string& folder, ReplayProof prove)
 {
     GroupPrivilege privilege;
@@ -538,16 +534,17 @@ int run_store(int argc, char** argv, int input, const std::string& folder, Repla
     // A size limit must fail a write, with the table as it was, rather than end the store.
     std::signal(SIGXFSZ, SIG_IGN);
     // The game holds these back until now (hand_to_store): a store asked to end still says what
-    // became of the result.
+    // became of the result. Its reads and writes go on where the signal found them.
+    end_asked = 0;
+    set_lock_wait_end_check(asked_to_end);
     struct sigaction asked = {};
     asked.sa_handler = ask_to_end;
+    asked.sa_flags = SA_RESTART;
     sigemptyset(&asked.sa_mask);
-    sigset_t asking;
-    sigemptyset(&asking);
     for (const int sig : kStoreEndSignals) {
         sigaction(sig, &asked, nullptr);
-        sigaddset(&asking, sig);
     }
+    const sigset_t asking = store_end_signal_set();
     sigprocmask(SIG_UNBLOCK, &asking, nullptr);
     std::string replay;
     int error = 0;

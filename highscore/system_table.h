@@ -30,6 +30,7 @@ constexpr int kSpareReplays = kRanks + 1;
 // The signals that ask a store to give up its wait for the table and say so (StoreStatus::busy):
 // the game sends the first when it is to end, and the others are a session's or a terminal's.
 constexpr int kStoreEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+sigset_t store_end_signal_set();
 
 // The longest input the store reads: the longest replay the game reads.
 constexpr std::size_t kLongestStoreInput = kMaxReplayBytes;

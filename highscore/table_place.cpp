@@ -106,11 +106,7 @@ StoreOutcome hand_to_store(const std::string& store, const std::string& replay)
     // store runs.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t asking;
-    sigemptyset(&asking);
-    for (const int sig : kStoreEndSignals) {
-        sigaddset(&asking, sig);
-    }
+    const sigset_t asking = store_end_signal_set();
     sigset_t every;
     sigfillset(&every);
     posix_spawnattr_setsigmask(&attributes, &asking);

@@ -146,7 +146,7 @@ namespace
 
 // The settings a store has still to write, kept for a display lost meanwhile: the thread that
 // ends the game then names them, as a closed window's store does. Guarded by unstored_mutex, as
-// that thread may be any thread; empty words: nothing due.
+// that thread may be any thread.
 std::mutex unstored_mutex;
 std::string unstored_words;
 std::vector<FileProblem> unstored;
@@ -166,10 +166,7 @@ bool store_sound_choice = true;
 void name_unstored_settings()
 {
     const std::lock_guard<std::mutex> lock(unstored_mutex);
-    if (!unstored_words.empty()) {
-        report_not_stored(unstored_words, unstored);
-    }
-    unstored_words.clear();
+    report_not_stored(unstored_words, unstored);
     unstored.clear();
 }
 
@@ -210,7 +207,7 @@ void save_settings()
                     left.push_back({due[i].name, kLockHeld});
                 }
             }
-            keep_unstored(left.empty() ? std::string() : words, left);
+            keep_unstored(words, left);
         };
         keep_from(0);
         // One deadline for the whole store: a copy that holds the folder is waited for once.
@@ -233,7 +230,7 @@ void save_settings()
         }
         const AfterFailure next = after_failed_store({"Your settings", words, problems});
         if (next != AfterFailure::again) {
-            keep_unstored({}, {});
+            keep_unstored(words, {});
             return;
         }
     }

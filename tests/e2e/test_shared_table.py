@@ -94,18 +94,10 @@ class SharedTableTest(unittest.TestCase):
     def test_a_result_goes_through_the_store_into_the_shared_table(self):
         games = grp.getgrnam("games").gr_gid
         with Game(files=dict(QUIET), as_player=True, prepare=self.with_store) as game:
-            game.wait_for_menu(0)
-            game.press("Return")
-            game.wait_for(play_screen)
+            play_to_name_entry(game, "zoe", 3)
             playing = group_ids(game.pid)
             self.assertEqual(len(set(playing)), 1, "the game holds another group: %s" % playing)
             self.assertNotIn(games, playing)
-            game.key_down("Down")
-            time.sleep(3)
-            game.key_up("Down")
-            game.press("Escape", hold=0.2)
-            game.wait_for("background_highscore_type")
-            game.type_text("zoe")
             game.press("Return")
             # Stored without a word, as in the player's own table.
             game.wait_for_menu(0)
@@ -135,16 +127,8 @@ class SharedTableTest(unittest.TestCase):
 
     def test_a_window_closed_while_another_store_holds_the_table_ends_within_a_second(self):
         with Game(files=dict(QUIET), as_player=True, prepare=self.with_store) as game:
-            game.wait_for_menu(0)
-            game.press("Return")
-            game.wait_for(play_screen)
             # A few rows dropped: a result above the empty rows.
-            game.key_down("Down")
-            time.sleep(1)
-            game.key_up("Down")
-            game.press("Escape", hold=0.2)
-            game.wait_for("background_highscore_type")
-            game.type_text("kim")
+            play_to_name_entry(game, "kim", 1)
             # Another player's store, holding the stores' lock.
             held = os.open(os.path.join(FOLDER, "highscore.dat.lock"), os.O_RDWR)
             fcntl.flock(held, fcntl.LOCK_EX)
@@ -163,6 +147,19 @@ class SharedTableTest(unittest.TestCase):
                              r"lines\) could not be stored in %s/highscore.dat: Another copy of "
                              r"the game is using it, and did not let go of it while the game "
                              r"waited.\n\Z" % FOLDER)
+
+
+def play_to_name_entry(game, name, dropping_s):
+    """A game with Down held for dropping_s seconds, whose result enters, and name typed."""
+    game.wait_for_menu(0)
+    game.press("Return")
+    game.wait_for(play_screen)
+    game.key_down("Down")
+    time.sleep(dropping_s)
+    game.key_up("Down")
+    game.press("Escape", hold=0.2)
+    game.wait_for("background_highscore_type")
+    game.type_text(name)
 
 
 def namespace_possible():

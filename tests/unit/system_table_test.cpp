@@ -336,6 +336,7 @@ TEST(SystemTable, AStoreAskedToEndGivesUpItsWaitSoonAndSaysSo)
         sigaction(kStoreEndSignals[i], &before_action[i], nullptr);
     }
     pthread_sigmask(SIG_SETMASK, &before_mask, nullptr);
+    set_lock_wait_end_check(nullptr);
     close(held);
     unlink("a-game");
 }
