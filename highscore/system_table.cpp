@@ -138,8 +138,9 @@ bool wait_for_lock(int fd, LockDeadline deadline)
                    ? LockTry::taken
                    : LockTry::busy;
     };
-    return wait_for_locks(
-        take, [] {}, deadline);
+    // A lock that is not taken holds nothing to give back.
+    const auto let_go = [] {};
+    return wait_for_locks(take, let_go, deadline);
 }
 
 // Reads fd to its end, but no more than limit bytes: true when it ended within them. error is 0
